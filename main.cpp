@@ -2,6 +2,7 @@
 // the options of the Linux screensaver hosts (--root, --window-id) turn it
 // into a Preview on the host's window. Every path ends with exit status 0.
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "about/about_window.h"
@@ -17,6 +18,11 @@ int main(int argc, char** argv)
 {
     platform::endOnTerminationSignals();
     platform::surviveBrokenPipes();
+    const InfoRequest info = parseInfoRequest(argc, argv);
+    if (info != InfoRequest::None) {
+        std::fputs(infoText(info).c_str(), stdout);
+        return 0;
+    }
     LaunchOptions options = readLaunchOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), platform::rootWindow);
 
     // Hosts run one process per monitor: a hosted run never takes the test.
@@ -33,6 +39,7 @@ int main(int argc, char** argv)
     // and button callbacks end it from inside the loop.
     ScreensaverApp app(&options);
     ParticleScene scene(app.metrics);
+    scene.showFrameTimes(options.frame.showFrameTimes);
     runMainLoop(app, scene);
     return 0;
 }
