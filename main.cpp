@@ -1,6 +1,7 @@
 // Process entry: the command line is argv[1..] joined with single spaces;
 // the options of the Linux screensaver hosts (--root, --window-id) turn it
-// into a Preview on the host's window. Every path ends with exit status 0.
+// into a Preview on the host's window. Every path ends with exit status 0,
+// but a hosted run dies of the SIGTERM its host stops it with.
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
         return 0;
     }
     LaunchOptions options = readLaunchOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), platform::rootWindow);
+    // Hosts of the XScreenSaver family count a hack that exits on SIGTERM
+    // instead of dying of it as crashed.
+    if (options.hosted)
+        platform::dieOfSigterm();
 
     // Hosts run one process per monitor: a hosted run never takes the test.
     if ((options.mode == LaunchMode::Preview || options.mode == LaunchMode::None) && !options.hosted
