@@ -37,7 +37,7 @@ const InstalledFile kFiles[] = {
      false},
     {"usr/share/icons/hicolor/64x64/apps/glimmerfall.png", "data/icons/hicolor/64x64/apps/glimmerfall.png", false,
      false},
-    {"usr/share/man/man6/glimmerfall.6", "data/glimmerfall.6", false, false},
+    {"usr/share/man/man6/glimmerfall.6", "data/glimmerfall.6", true, false},
 };
 
 std::string quote(const std::string& text)
@@ -111,7 +111,18 @@ TEST_F(Install, HostFilesAreValidAndNameTheRootRun)
         {"string(/screensaver/@_label)", "Glimmerfall"},
         {"string(/screensaver/@gl)", "yes"},
         {"string(/screensaver/command/@arg)", "--root"},
-        {"count(/screensaver/*)", "2"},  // the command and the description: no options
+        {"count(/screensaver/*)", "4"},  // the command, two options, the description
+        // The frame-rate slider as XScreenSaver's GL hacks have it: the
+        // program's own default, so that the default passes no option.
+        {"string(/screensaver/number[@id=\"delay\"]/@arg)", "-delay %"},
+        {"string(/screensaver/number/@type)", "slider"},
+        {"string(/screensaver/number/@_label)", "Frame rate"},
+        {"string(/screensaver/number/@low)", "0"},
+        {"string(/screensaver/number/@high)", "100000"},
+        {"string(/screensaver/number/@default)", "0"},
+        {"string(/screensaver/number/@convert)", "invert"},
+        {"string(/screensaver/boolean[@id=\"showfps\"]/@arg-set)", "-fps"},
+        {"string(/screensaver/boolean/@_label)", "Show frame rate"},
         {"boolean(normalize-space(/screensaver/_description))", "true"},
     };
     for (const auto& fact : kXmlFacts) {
@@ -127,12 +138,16 @@ TEST_F(Install, HostFilesAreValidAndNameTheRootRun)
     EXPECT_NE(entry.find("\nComment="), std::string::npos);
 }
 
-TEST_F(Install, ManualPageFormatsWithoutWarnings)
+TEST_F(Install, ManualPageFormatsWithoutWarningsAndNamesTheVersion)
 {
     int status = -1;
     const std::string output = check("groff -man -ww -z", "usr/share/man/man6/glimmerfall.6", &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output, "");
+    const std::string page = readFile(installed("usr/share/man/man6/glimmerfall.6"));
+    EXPECT_EQ(page.rfind(".TH GLIMMERFALL 6 ", 0), 0u);
+    EXPECT_NE(page.find(std::string("\"Glimmerfall ") + GLIMMERFALL_TEST_VERSION + "\""), std::string::npos);
+    EXPECT_EQ(page.find('@'), std::string::npos) << "a placeholder was left";
 }
 
 }  // namespace
