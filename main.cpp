@@ -44,7 +44,6 @@ int main(int argc, char** argv)
     // and button callbacks end it from inside the loop.
     ScreensaverApp app(&options);
     ParticleScene scene(app.metrics);
-    scene.showFrameTimes(options.frame.showFrameTimes);
     runMainLoop(app, scene);
     return 0;
 }

@@ -20,6 +20,7 @@ void waitForEvents(double seconds)
 void runMainLoop(ScreensaverApp& app, Scene& scene)
 {
     scene.setupScene();
+    scene.showFrameTimes(app.options->frame.showFrameTimes);
     FramePacer pacer(&glfwGetTime, &waitForEvents);
     pacer.setRefreshRate(displayRefreshRate(app.window));
     pacer.setFrameDelay(static_cast<double>(app.options->frame.delayMicroseconds) / 1e6);

@@ -1,7 +1,8 @@
 #pragma once
 // The frame loop: the scene is set up once, then each pass renders a frame,
-// swaps, polls events (where key and button callbacks end the process) and
-// tests Escape, the close flag and, in Preview, the host window.
+// swaps, waits out the rest of the frame's time where the swap did not,
+// polls events (where key and button callbacks end the process) and tests
+// Escape, the close flag and, in Preview, the host window.
 
 #include "app/scene.h"
 #include "app/screensaver_app.h"

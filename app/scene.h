@@ -7,4 +7,7 @@ public:
     virtual ~Scene() = default;
     virtual void setupScene() = 0;
     virtual void tickFrame() = 0;
+    // Whether the frame times are drawn over the picture; a scene without
+    // an overlay ignores it.
+    virtual void showFrameTimes(bool) {}
 };

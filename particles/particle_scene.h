@@ -36,7 +36,7 @@ public:
 
     // Draws the frame times small in the bottom-left corner, renewed once a
     // second.
-    void showFrameTimes(bool shown) { frameTimesShown = shown; }
+    void showFrameTimes(bool shown) override { frameTimesShown = shown; }
 
     // Valid after setupScene.
     FrameState& getFrameState() { return *frameState; }

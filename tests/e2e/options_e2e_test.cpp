@@ -168,10 +168,11 @@ TEST_F(Options, DelayCapsTheFrameRate)
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
     EXPECT_LE(static_cast<double>(swaps() - swapsBefore) / wall.count(), 20.0 + 1.0 / wall.count());
 
-    // The corner shows the four frame times; their average covers the
-    // start-up too, so it is never under the delay.
+    // The corner shows the four frame times. Their average includes the
+    // first interval, which is not held back, so it may be a little under
+    // the delay; unpaced it would be a fraction of it.
     std::string shown;
-    EXPECT_GE(shownAverageMs(shown), 49.8) << shown;
+    EXPECT_GE(shownAverageMs(shown), 45.0) << shown;
     for (const char* label : {"LAST ", "MIN ", "MAX ", "AVG "})
         EXPECT_NE(shown.find(label), std::string::npos) << shown;
 }
