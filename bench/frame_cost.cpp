@@ -676,7 +676,7 @@ int main()
                            " warm-up, driven time 5..85 s (ms per frame)",
                        {"size / design", "median", "p95", "fps", "to glFinish", "issue", "CPU field", "x scene",
                         "pixels"});
-    bench::Table parts("What a frame costs on this renderer (from the medians above)",
+    bench::Table parts("What a frame costs on this renderer (medians over the rounds of figures taken round by round)",
                        {"size", "clear+swap ms", "depth clear", "depth+stencil saves", "vertex pass ms",
                         "1 vertex / 6", "vertex pass / drawing"});
     bench::JsonLine json;
@@ -766,12 +766,6 @@ int main()
         std::vector<bench::Stats> frame;
         for (const FrameSamples& s : samples)
             frame.push_back(bench::summarize(s.frameMs));
-        auto median = [&](const char* key) {
-            for (std::size_t d = 0; d < designs.size(); ++d)
-                if (std::strcmp(designs[d].key, key) == 0)
-                    return frame[d].median;
-            return 0.0;
-        };
         const std::string name = sizeText(size);
         bench::JsonLine entry;
         entry.add("width", size.width).add("height", size.height);
@@ -795,19 +789,44 @@ int main()
         }
         entry.add("compared_frames", checks[1].frames);
 
-        // The depth clear's share: what the frame saves without it. The
-        // vertex pass: the frame without fragments less clear and swap.
-        const double sceneMs = median("scene"), clearOnly = median("clear_only");
-        const double depthShare = (sceneMs - median("no_depth_clear")) / sceneMs;
-        const double stencilShare = (sceneMs - median("depth_stencil_clear")) / sceneMs;
-        const double sixPass = median("six_vertices") - clearOnly, onePass = median("one_vertex") - clearOnly;
-        entry.add("depth_clear_share", depthShare).add("depth_stencil_clear_saves", stencilShare);
-        entry.add("six_vertex_pass_ms", sixPass).add("one_vertex_pass_ms", onePass);
-        entry.add("one_of_six", onePass / sixPass);
+        // The figures below are taken round by round, from designs that ran
+        // side by side, and their median over the rounds is shown: load that
+        // comes and goes then cancels out. The depth clear's share: what the
+        // frame saves without it. The vertex pass: a frame without fragments
+        // less clear and swap.
+        const int perRound = (frames + rounds - 1) / rounds;
+        auto inRound = [&](const char* key, int r) {
+            for (std::size_t d = 0; d < designs.size(); ++d)
+                if (std::strcmp(designs[d].key, key) == 0) {
+                    const std::vector<double>& all = samples[d].frameMs;
+                    const auto first = all.begin() + std::min<std::ptrdiff_t>(r * perRound, all.size());
+                    const auto last = all.begin() + std::min<std::ptrdiff_t>((r + 1) * perRound, all.size());
+                    return bench::summarize(std::vector<double>(first, last)).median;
+                }
+            return 0.0;
+        };
+        std::vector<double> clearOnly, depthShare, stencilShare, sixPass, onePass, oneOfSix, vertexShare;
+        for (int r = 0; r * perRound < frames; ++r) {
+            const double sceneMs = inRound("scene", r), clearMs = inRound("clear_only", r);
+            const double six = inRound("six_vertices", r) - clearMs, one = inRound("one_vertex", r) - clearMs;
+            clearOnly.push_back(clearMs);
+            depthShare.push_back((sceneMs - inRound("no_depth_clear", r)) / sceneMs);
+            stencilShare.push_back((sceneMs - inRound("depth_stencil_clear", r)) / sceneMs);
+            sixPass.push_back(six);
+            onePass.push_back(one);
+            oneOfSix.push_back(one / six);
+            vertexShare.push_back(six / (sceneMs - clearMs));
+        }
+        auto median = [](const std::vector<double>& v) { return bench::summarize(v).median; };
+        entry.add("clear_only_round_ms", median(clearOnly));
+        entry.add("depth_clear_share", median(depthShare)).add("depth_stencil_clear_saves", median(stencilShare));
+        entry.add("six_vertex_pass_ms", median(sixPass)).add("one_vertex_pass_ms", median(onePass));
+        entry.add("one_of_six", median(oneOfSix)).add("vertex_pass_share", median(vertexShare));
         entry.add("peer_visible_particles", peer.visibleCount());
-        parts.addRow({name, bench::fixed(clearOnly, 2), bench::fixed(depthShare * 100.0, 0) + "%",
-                      bench::fixed(stencilShare * 100.0, 0) + "%", bench::fixed(sixPass, 2),
-                      bench::fixed(onePass / sixPass, 2), bench::fixed(sixPass / (sceneMs - clearOnly) * 100.0, 0) + "%"});
+        auto percent = [](double share) { return bench::fixed(share * 100.0, 0) + "%"; };
+        parts.addRow({name, bench::fixed(median(clearOnly), 2), percent(median(depthShare)),
+                      percent(median(stencilShare)), bench::fixed(median(sixPass), 2),
+                      bench::fixed(median(oneOfSix), 2), percent(median(vertexShare))});
 
         const TransparentShare share = transparentShare(size.width, size.height, frames);
         entry.add("transparent_particles", share.transparent).add("transparent_rasterized", share.rasterized);
