@@ -687,6 +687,7 @@ int main()
     double allocationsPerFrame = 0;
     int peerReferenceDifferences = 0;
     int stencilBits = 0;
+    int pixelFailures = 0;  // designs that should draw the scene's pixels and do not
     std::vector<std::string> notes;
 
     for (const Size& size : kSizes) {
@@ -762,6 +763,13 @@ int main()
 
         const std::vector<FrameSamples> samples = runInterleaved(window.get(), designs, frames, rounds);
         const std::vector<PixelCheck> checks = checkPixels(window, metrics, designs);
+        for (std::size_t d = 1; d < designs.size(); ++d)
+            if (designs[d].pixels == Pixels::Same && checks[d].identicalFrames != checks[d].frames) {
+                std::fprintf(stderr, "bench_frame_cost: %s at %s: %d of %d frames differ from the scene's\n",
+                             designs[d].name, sizeText(size).c_str(), checks[d].frames - checks[d].identicalFrames,
+                             checks[d].frames);
+                ++pixelFailures;
+            }
 
         std::vector<bench::Stats> frame;
         for (const FrameSamples& s : samples)
@@ -873,7 +881,7 @@ int main()
     json.add("renderer", renderer).add("stencil_bits", stencilBits).addRaw("sizes", sizesJson + "]");
     json.add("own_cpu_us", own.median).add("own_cpu_p95_us", own.p95);
     json.add("allocations_per_frame", allocationsPerFrame);
-    json.add("peer_reference_differences", peerReferenceDifferences);
+    json.add("peer_reference_differences", peerReferenceDifferences).add("pixel_failures", pixelFailures);
     json.print();
-    return 0;
+    return pixelFailures || peerReferenceDifferences ? 1 : 0;
 }
