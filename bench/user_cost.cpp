@@ -2,10 +2,14 @@
 // it runs full screen, and the time from process start to its first frame,
 // on X servers of three sizes.
 //
-//   bench_user_cost [PATH-TO-glimmerfall]   (starts an Xvfb of its own per size)
+//   bench_user_cost [PATH-TO-glimmerfall...]   (starts an Xvfb of its own per run)
 //
 // Environment: BENCH_USER_SECONDS (the measured window, default 10),
 // BENCH_USER_RUNS (runs per size, default 1; the sizes take turns).
+//
+// Given several executables (two builds to compare, say), it runs them in
+// turn at each size, the first one moving on each time, so that both meet
+// the machine's load alike.
 //
 // Each run starts an Xvfb of the size, starts `glimmerfall /s` on it, watches
 // the screen for its first frame and its first visible particles (as the
@@ -21,8 +25,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,23 +152,31 @@ std::string cell(double value, int decimals)
 
 int main(int argc, char** argv)
 {
-    const std::string executable = argc > 1 ? argv[1] : GLIMMERFALL_EXECUTABLE;
+    std::vector<std::string> executables(argv + 1, argv + argc);
+    if (executables.empty())
+        executables.push_back(GLIMMERFALL_EXECUTABLE);
     const int windowSeconds = bench::envCount("BENCH_USER_SECONDS", 10);
     const int runs = bench::envCount("BENCH_USER_RUNS", 1);
-    constexpr int kSizeCount = static_cast<int>(sizeof kSizes / sizeof kSizes[0]);
+    constexpr std::size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
+    const std::size_t programs = executables.size();
 
-    std::vector<std::vector<Run>> results(kSizeCount);
+    // results[program][size]: the sizes take turns, and so do the programs
+    // within a size, the first one moving on each time.
+    std::vector<std::vector<std::vector<Run>>> results(programs, std::vector<std::vector<Run>>(kSizeCount));
     int failures = 0;
-    for (int r = 0; r < runs; ++r) {
-        for (int k = 0; k < kSizeCount; ++k) {
-            const int s = (k + r) % kSizeCount;
-            Run run = runOnce(executable, kSizes[s], windowSeconds);
-            if (!run.error.empty()) {
-                std::fprintf(stderr, "bench_user_cost: %s run %d: %s\n", sizeText(kSizes[s]).c_str(), r + 1,
-                             run.error.c_str());
-                ++failures;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(runs); ++r) {
+        for (std::size_t k = 0; k < kSizeCount; ++k) {
+            const std::size_t s = (k + r) % kSizeCount;
+            for (std::size_t j = 0; j < programs; ++j) {
+                const std::size_t e = (j + k + r) % programs;
+                Run run = runOnce(executables[e], kSizes[s], windowSeconds);
+                if (!run.error.empty()) {
+                    std::fprintf(stderr, "bench_user_cost: %s on %s, run %zu: %s\n", executables[e].c_str(),
+                                 sizeText(kSizes[s]).c_str(), r + 1, run.error.c_str());
+                    ++failures;
+                }
+                results[e][s].push_back(std::move(run));
             }
-            results[static_cast<std::size_t>(s)].push_back(std::move(run));
         }
     }
 
@@ -174,35 +186,42 @@ int main(int argc, char** argv)
     bench::JsonLine json;
     json.add("bench", "user_cost").add("window_s", windowSeconds).add("runs", runs).add("failed_runs", failures);
     std::string sizesJson = "[";
-    for (int s = 0; s < kSizeCount; ++s) {
-        std::vector<double> saver, server, busy, first, visible;
-        std::string exits;
-        for (const Run& run : results[static_cast<std::size_t>(s)]) {
-            if (run.saverCores >= 0)
-                saver.push_back(run.saverCores);
-            if (run.serverCores >= 0)
-                server.push_back(run.serverCores);
-            if (run.machineBusy >= 0)
-                busy.push_back(run.machineBusy);
-            if (run.firstFrameMs >= 0)
-                first.push_back(run.firstFrameMs);
-            if (run.visibleMs >= 0)
-                visible.push_back(run.visibleMs);
-            exits += (exits.empty() ? "" : " ") + std::to_string(run.exitStatus);
+    for (std::size_t s = 0; s < kSizeCount; ++s) {
+        for (std::size_t e = 0; e < programs; ++e) {
+            std::vector<double> saver, server, busy, first, visible;
+            std::string exits;
+            for (const Run& run : results[e][s]) {
+                if (run.saverCores >= 0)
+                    saver.push_back(run.saverCores);
+                if (run.serverCores >= 0)
+                    server.push_back(run.serverCores);
+                if (run.machineBusy >= 0)
+                    busy.push_back(run.machineBusy);
+                if (run.firstFrameMs >= 0)
+                    first.push_back(run.firstFrameMs);
+                if (run.visibleMs >= 0)
+                    visible.push_back(run.visibleMs);
+                exits += (exits.empty() ? "" : " ") + std::to_string(run.exitStatus);
+            }
+            auto median = [](const std::vector<double>& v) { return v.empty() ? -1.0 : bench::summarize(v).median; };
+            const std::string label = programs > 1 ? " #" + std::to_string(e + 1) : "";
+            table.addRow({sizeText(kSizes[s]) + label, cell(median(saver), 2), cell(median(server), 2),
+                          busy.empty() ? "-" : bench::fixed(median(busy) * 100.0, 0) + "%", cell(median(first), 0),
+                          cell(median(visible), 0), exits});
+            bench::JsonLine entry;
+            entry.add("executable", executables[e]).add("width", kSizes[s].width).add("height", kSizes[s].height);
+            // A figure no run gave is null in the JSON line.
+            auto figure = [&](const std::vector<double>& v) { return v.empty() ? std::nan("") : median(v); };
+            entry.add("cpu_cores", figure(saver)).add("xvfb_cores", figure(server));
+            entry.add("machine_busy", figure(busy)).add("first_frame_ms", figure(first));
+            entry.add("visible_ms", figure(visible));
+            sizesJson += (sizesJson.size() > 1 ? ", " : "") + entry.text();
         }
-        auto median = [](const std::vector<double>& v) { return v.empty() ? -1.0 : bench::summarize(v).median; };
-        table.addRow({sizeText(kSizes[s]), cell(median(saver), 2), cell(median(server), 2),
-                      busy.empty() ? "-" : bench::fixed(median(busy) * 100.0, 0) + "%", cell(median(first), 0),
-                      cell(median(visible), 0), exits});
-        bench::JsonLine entry;
-        entry.add("width", kSizes[s].width).add("height", kSizes[s].height);
-        // No figure is null in the JSON line.
-        auto figure = [&](const std::vector<double>& v) { return v.empty() ? std::nan("") : median(v); };
-        entry.add("cpu_cores", figure(saver)).add("xvfb_cores", figure(server));
-        entry.add("machine_busy", figure(busy)).add("first_frame_ms", figure(first)).add("visible_ms", figure(visible));
-        sizesJson += (sizesJson.size() > 1 ? ", " : "") + entry.text();
     }
     table.print();
+    if (programs > 1)
+        for (std::size_t e = 0; e < programs; ++e)
+            std::printf("  #%zu: %s\n", e + 1, executables[e].c_str());
     std::printf("  CPU cores: CPU seconds per wall second of the screensaver process (all threads);\n"
                 "  Xvfb cores: the same for the X server, which copies each swapped frame to the screen;\n"
                 "  machine busy: the share of all %ld cores busy with anything meanwhile; near 100%% the\n"
