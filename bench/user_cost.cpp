@@ -19,6 +19,11 @@
 // the renderer's included. The X server's CPU over the same window is shown
 // beside it: it copies every swapped frame to the screen. Whatever the
 // executable does (flat out, or paced to the display) is what is measured.
+//
+// The frame rate comes from the renderer: Mesa's Gallium drivers (llvmpipe
+// among them) write their frames per second every half second into a file
+// when asked to through GALLIUM_HUD with GALLIUM_HUD_VISIBLE=false, which
+// draws nothing. Other drivers ignore it, and the column stays empty.
 
 #include <signal.h>
 #include <unistd.h>
@@ -70,12 +75,23 @@ MachineTicks machineTicks()
     return t;
 }
 
+// The frame rates the renderer has written so far, one per half second.
+std::vector<double> frameRates(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<double> rates;
+    for (double rate; in >> rate;)
+        rates.push_back(rate);
+    return rates;
+}
+
 struct Run {
     double firstFrameMs = -1;
     double visibleMs = -1;
     double saverCores = -1;  // CPU seconds per wall second
     double serverCores = -1;
     double machineBusy = -1;  // share of all cores busy with anything during the window
+    double fps = -1;          // mean frame rate the renderer reported during the window
     int exitStatus = -1;
     std::string error;
 };
@@ -97,8 +113,12 @@ Run runOnce(const std::string& executable, const Size& size, double windowSecond
     if (!bench::prepareScreen(connection.get(), screen, run.error))
         return run;
 
+    testsupport::TempDir hud("glimmerfall-user-cost");
+    const std::string fpsPath = hud.path() + "/fps";
     const double start = bench::nowMs();
-    testsupport::Child saver(executable, {"/s"}, {"DISPLAY=" + server.name()});
+    testsupport::Child saver(executable, {"/s"},
+                             {"DISPLAY=" + server.name(), "GALLIUM_HUD=fps", "GALLIUM_HUD_VISIBLE=false",
+                              "GALLIUM_HUD_PERIOD=0.5", "GALLIUM_HUD_DUMP_DIR=" + hud.path()});
     const bench::StartupTimes times =
         bench::watchStartup(connection.get(), screen, start, testsupport::kStartSeconds * 1000.0, [&] { return saver.running(); });
     run.firstFrameMs = times.firstFrameMs;
@@ -112,12 +132,20 @@ Run runOnce(const std::string& executable, const Size& size, double windowSecond
     // The X server is a child of this process too.
     const pid_t serverPid = bench::childOf(getpid(), "Xvfb");
     const MachineTicks machine0 = machineTicks();
+    const std::size_t ratesBefore = frameRates(fpsPath).size();
     const double wall0 = bench::nowMs();
     const double saver0 = bench::cpuSeconds(saver.pid()), server0 = bench::cpuSeconds(serverPid);
     std::this_thread::sleep_for(std::chrono::duration<double>(windowSeconds));
     const double saver1 = bench::cpuSeconds(saver.pid()), server1 = bench::cpuSeconds(serverPid);
     const double wall = (bench::nowMs() - wall0) / 1000.0;
     const MachineTicks machine1 = machineTicks();
+    const std::vector<double> rates = frameRates(fpsPath);
+    if (rates.size() > ratesBefore) {
+        double sum = 0;
+        for (std::size_t i = ratesBefore; i < rates.size(); ++i)
+            sum += rates[i];
+        run.fps = sum / static_cast<double>(rates.size() - ratesBefore);
+    }
     if (machine1.total > machine0.total)
         run.machineBusy = (machine1.busy - machine0.busy) / (machine1.total - machine0.total);
     if (!saver.running()) {
@@ -182,17 +210,19 @@ int main(int argc, char** argv)
 
     bench::Table table("The user's cost of glimmerfall /s, full screen on Xvfb (" + std::to_string(windowSeconds) +
                            " s window, " + std::to_string(runs) + " run(s) per size, medians)",
-                       {"screen", "CPU cores", "Xvfb cores", "machine busy", "first frame ms", "particles ms", "exit"});
+                       {"screen", "CPU cores", "fps", "Xvfb cores", "machine busy", "first frame ms", "particles ms", "exit"});
     bench::JsonLine json;
     json.add("bench", "user_cost").add("window_s", windowSeconds).add("runs", runs).add("failed_runs", failures);
     std::string sizesJson = "[";
     for (std::size_t s = 0; s < kSizeCount; ++s) {
         for (std::size_t e = 0; e < programs; ++e) {
-            std::vector<double> saver, server, busy, first, visible;
+            std::vector<double> saver, fps, server, busy, first, visible;
             std::string exits;
             for (const Run& run : results[e][s]) {
                 if (run.saverCores >= 0)
                     saver.push_back(run.saverCores);
+                if (run.fps >= 0)
+                    fps.push_back(run.fps);
                 if (run.serverCores >= 0)
                     server.push_back(run.serverCores);
                 if (run.machineBusy >= 0)
@@ -205,14 +235,15 @@ int main(int argc, char** argv)
             }
             auto median = [](const std::vector<double>& v) { return v.empty() ? -1.0 : bench::summarize(v).median; };
             const std::string label = programs > 1 ? " #" + std::to_string(e + 1) : "";
-            table.addRow({sizeText(kSizes[s]) + label, cell(median(saver), 2), cell(median(server), 2),
+            table.addRow({sizeText(kSizes[s]) + label, cell(median(saver), 2), cell(median(fps), 1),
+                          cell(median(server), 2),
                           busy.empty() ? "-" : bench::fixed(median(busy) * 100.0, 0) + "%", cell(median(first), 0),
                           cell(median(visible), 0), exits});
             bench::JsonLine entry;
             entry.add("executable", executables[e]).add("width", kSizes[s].width).add("height", kSizes[s].height);
             // A figure no run gave is null in the JSON line.
             auto figure = [&](const std::vector<double>& v) { return v.empty() ? std::nan("") : median(v); };
-            entry.add("cpu_cores", figure(saver)).add("xvfb_cores", figure(server));
+            entry.add("cpu_cores", figure(saver)).add("fps", figure(fps)).add("xvfb_cores", figure(server));
             entry.add("machine_busy", figure(busy)).add("first_frame_ms", figure(first));
             entry.add("visible_ms", figure(visible));
             sizesJson += (sizesJson.size() > 1 ? ", " : "") + entry.text();
@@ -223,6 +254,7 @@ int main(int argc, char** argv)
         for (std::size_t e = 0; e < programs; ++e)
             std::printf("  #%zu: %s\n", e + 1, executables[e].c_str());
     std::printf("  CPU cores: CPU seconds per wall second of the screensaver process (all threads);\n"
+                "  fps: frames per second the renderer counted meanwhile (Mesa Gallium drivers only);\n"
                 "  Xvfb cores: the same for the X server, which copies each swapped frame to the screen;\n"
                 "  machine busy: the share of all %ld cores busy with anything meanwhile; near 100%% the\n"
                 "  screensaver got less CPU than it asked for, and its figure is a lower bound\n",
