@@ -104,8 +104,8 @@ bool ScreenWatch::imageLit(XImage* image) const
 {
     if (image->bits_per_pixel == 32) {
         for (int y = 0; y < height_; ++y) {
-            const auto* row =
-                reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::size_t>(y) * image->bytes_per_line);
+            const char* bytes = image->data + static_cast<std::size_t>(y) * image->bytes_per_line;
+            const auto* row = reinterpret_cast<const std::uint32_t*>(bytes);
             for (int x = 0; x < width_; ++x)
                 if (row[x] & colourMask_)
                     return true;

@@ -119,8 +119,9 @@ Run runOnce(const std::string& executable, const Size& size, double windowSecond
     testsupport::Child saver(executable, {"/s"},
                              {"DISPLAY=" + server.name(), "GALLIUM_HUD=fps", "GALLIUM_HUD_VISIBLE=false",
                               "GALLIUM_HUD_PERIOD=0.5", "GALLIUM_HUD_DUMP_DIR=" + hud.path()});
-    const bench::StartupTimes times =
-        bench::watchStartup(connection.get(), screen, start, testsupport::kStartSeconds * 1000.0, [&] { return saver.running(); });
+    const bench::StartupTimes times = bench::watchStartup(connection.get(), screen, start,
+                                                          testsupport::kStartSeconds * 1000.0,
+                                                          [&] { return saver.running(); });
     run.firstFrameMs = times.firstFrameMs;
     run.visibleMs = times.visibleMs;
     if (times.visibleMs < 0) {
@@ -210,7 +211,8 @@ int main(int argc, char** argv)
 
     bench::Table table("The user's cost of glimmerfall /s, full screen on Xvfb (" + std::to_string(windowSeconds) +
                            " s window, " + std::to_string(runs) + " run(s) per size, medians)",
-                       {"screen", "CPU cores", "fps", "Xvfb cores", "machine busy", "first frame ms", "particles ms", "exit"});
+                       {"screen", "CPU cores", "fps", "Xvfb cores", "machine busy", "first frame ms", "particles ms",
+                        "exit"});
     bench::JsonLine json;
     json.add("bench", "user_cost").add("window_s", windowSeconds).add("runs", runs).add("failed_runs", failures);
     std::string sizesJson = "[";
