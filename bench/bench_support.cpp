@@ -1,11 +1,15 @@
 #include "bench_support.h"
 
+#include <dirent.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace bench {
@@ -150,6 +154,53 @@ void JsonLine::print() const
 {
     std::printf("%s\n", text().c_str());
     std::fflush(stdout);
+}
+
+bool readProcStat(pid_t pid, ProcStat& stat)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // pid (name) state ...: the name may hold spaces and parentheses, so it
+    // ends at the last ')'.
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return false;
+    stat.name = text.substr(open + 1, close - open - 1);
+    stat.fields.clear();
+    std::istringstream rest(text.substr(close + 1));
+    for (std::string field; rest >> field;)
+        stat.fields.push_back(field);
+    return true;
+}
+
+pid_t childOf(pid_t parent, const std::string& name)
+{
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return 0;
+    pid_t found = 0;
+    ProcStat stat;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t candidate = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (candidate > 0 && readProcStat(candidate, stat) && stat.fields.size() > 1
+            && std::atol(stat.fields[1].c_str()) == parent && (name.empty() || stat.name == name)) {
+            found = candidate;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+double cpuSeconds(pid_t pid)
+{
+    ProcStat stat;
+    // utime and stime are fields 14 and 15, in clock ticks.
+    if (!readProcStat(pid, stat) || stat.fields.size() < 13)
+        return -1;
+    const double ticks = std::strtod(stat.fields[11].c_str(), nullptr) + std::strtod(stat.fields[12].c_str(), nullptr);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 int envCount(const char* name, int fallback)

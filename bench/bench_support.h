@@ -2,6 +2,8 @@
 // What the benchmark programs share: clocks, order statistics, the printed
 // table and the one JSON line of figures each program ends with.
 
+#include <sys/types.h>
+
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -72,6 +74,20 @@ private:
     Sink sink_;
     std::streambuf* saved_;
 };
+
+// What /proc/PID/stat tells of a process: its command name and the fields
+// after it, fields[0] being field 3 (the state). False when it is gone.
+struct ProcStat {
+    std::string name;
+    std::vector<std::string> fields;
+};
+bool readProcStat(pid_t pid, ProcStat& stat);
+// A process whose parent is parent (and whose command name is name, unless
+// that is empty), or 0.
+pid_t childOf(pid_t parent, const std::string& name = "");
+// CPU seconds the process has used so far, all its threads together
+// (utime + stime), or -1 when it is gone.
+double cpuSeconds(pid_t pid);
 
 // A positive whole number from the environment, or the fallback.
 int envCount(const char* name, int fallback);

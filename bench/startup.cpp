@@ -6,202 +6,37 @@
 //
 // Environment: BENCH_RUNS (runs, default 7).
 //
-// The screensaver is not changed or instrumented: the screen is watched from
-// outside with XGetImage. The root window is painted grey first. A GL
-// window shows what lay under it until its first buffer swap, and the first
-// frame of a run is black all over (the field fades in from one second on),
-// so the first swapped frame is the first poll in which three full-width
-// rows of the screen are all black (polled every 2 ms). From then on the
-// whole screen is read every 10 ms through shared memory (MIT-SHM), and the
-// first frame with visible particles is the first poll with a pixel that is
-// not black. The clock starts right before the process is spawned.
+// The screen is watched from outside (screen_watch.h says how). The clock
+// starts right before the process is spawned.
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench_support.h"
+#include "screen_watch.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr unsigned long kGrey = 0x808080;
 constexpr double kRunDeadlineMs = 30000.0;
 
 void sleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// Reads the screen: three rows cheaply, or all of it through shared memory.
-class ScreenWatch {
-public:
-    explicit ScreenWatch(Display* display)
-        : display_(display),
-          root_(DefaultRootWindow(display)),
-          width_(DisplayWidth(display, DefaultScreen(display))),
-          height_(DisplayHeight(display, DefaultScreen(display)))
-    {
-        Visual* visual = DefaultVisual(display, DefaultScreen(display));
-        colourMask_ = visual->red_mask | visual->green_mask | visual->blue_mask;
-        if (!XShmQueryExtension(display))
-            return;
-        image_ = XShmCreateImage(display, visual, static_cast<unsigned>(DefaultDepth(display, DefaultScreen(display))),
-                                 ZPixmap, nullptr, &shm_, static_cast<unsigned>(width_),
-                                 static_cast<unsigned>(height_));
-        if (!image_)
-            return;
-        shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * height_, IPC_CREAT | 0600);
-        if (shm_.shmid < 0)
-            return;
-        shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-        shm_.readOnly = False;
-        attached_ = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &shm_);
-        XSync(display, False);
-        // Removed now; it lives until the last detach.
-        shmctl(shm_.shmid, IPC_RMID, nullptr);
-    }
-    ~ScreenWatch()
-    {
-        if (attached_) {
-            XShmDetach(display_, &shm_);
-            XSync(display_, False);
-        }
-        if (shm_.shmaddr && shm_.shmaddr != reinterpret_cast<char*>(-1))
-            shmdt(shm_.shmaddr);
-        if (image_) {
-            image_->data = nullptr;
-            XDestroyImage(image_);
-        }
-    }
-    ScreenWatch(const ScreenWatch&) = delete;
-    ScreenWatch& operator=(const ScreenWatch&) = delete;
-
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-    // Paints the root window grey, so that a window's first swap shows.
-    void paintRootGrey()
-    {
-        XSetWindowBackground(display_, root_, kGrey);
-        XClearWindow(display_, root_);
-        XSync(display_, False);
-    }
-
-    // Whether rows at a quarter, a half and three quarters of the height
-    // hold nothing but black.
-    bool rowsBlack()
-    {
-        for (int y : {height_ / 4, height_ / 2, height_ * 3 / 4}) {
-            XImage* row = XGetImage(display_, root_, 0, y, static_cast<unsigned>(width_), 1, AllPlanes, ZPixmap);
-            if (!row)
-                return false;
-            bool black = true;
-            for (int x = 0; x < width_ && black; ++x)
-                black = (XGetPixel(row, x, 0) & colourMask_) == 0;
-            XDestroyImage(row);
-            if (!black)
-                return false;
-        }
-        return true;
-    }
-
-    // Whether any pixel of the screen is not black.
-    bool anyLit()
-    {
-        if (!attached_) {
-            XImage* all = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(width_),
-                                    static_cast<unsigned>(height_), AllPlanes, ZPixmap);
-            if (!all)
-                return false;
-            const bool lit = imageLit(all);
-            XDestroyImage(all);
-            return lit;
-        }
-        if (!XShmGetImage(display_, root_, image_, 0, 0, AllPlanes))
-            return false;
-        return imageLit(image_);
-    }
-
-    bool sharedMemory() const { return attached_; }
-
-private:
-    bool imageLit(XImage* image) const
-    {
-        if (image->bits_per_pixel == 32) {
-            for (int y = 0; y < height_; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::size_t>(y) * image->bytes_per_line);
-                for (int x = 0; x < width_; ++x)
-                    if (row[x] & colourMask_)
-                        return true;
-            }
-            return false;
-        }
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x)
-                if (XGetPixel(image, x, y) & colourMask_)
-                    return true;
-        return false;
-    }
-
-    Display* display_;
-    Window root_;
-    int width_;
-    int height_;
-    unsigned long colourMask_ = 0xFFFFFF;
-    XImage* image_ = nullptr;
-    XShmSegmentInfo shm_{};
-    bool attached_ = false;
-};
-
-// The process whose parent is pid, or 0.
-pid_t childOf(pid_t pid)
-{
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return 0;
-    pid_t found = 0;
-    while (dirent* entry = readdir(proc)) {
-        const pid_t candidate = static_cast<pid_t>(std::atoi(entry->d_name));
-        if (candidate <= 0)
-            continue;
-        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        // pid (name) state ppid ...: the name may hold spaces, so read after the last ')'.
-        const std::size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(text.substr(close + 1));
-        std::string state;
-        long parent = 0;
-        rest >> state >> parent;
-        if (parent == pid) {
-            found = candidate;
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
 }
 
 // The value after "label:" in /usr/bin/time -v's report, or -1.
@@ -218,41 +53,19 @@ std::string readFile(const std::string& path)
 }
 
 struct Run {
-    double shownMs = -1;        // a viewable top-level window exists
-    double firstFrameMs = -1;   // the screen turned black: the first swap
-    double visibleMs = -1;      // the first lit pixel
+    double shownMs = -1;
+    double firstFrameMs = -1;
+    double visibleMs = -1;
     double peakRssMib = -1;
     long exitStatus = -1;
     std::string error;
 };
 
-bool windowShown(Display* display)
-{
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    bool shown = false;
-    for (unsigned int i = 0; i < count && !shown; ++i) {
-        XWindowAttributes attributes;
-        shown = XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable;
-    }
-    if (children)
-        XFree(children);
-    return shown;
-}
-
-Run runOnce(Display* display, ScreenWatch& screen, const std::string& executable)
+Run runOnce(Display* display, bench::ScreenWatch& screen, const std::string& executable)
 {
     Run run;
-    screen.paintRootGrey();
-    const double settle = bench::nowMs();
-    while (screen.rowsBlack() && bench::nowMs() - settle < 2000.0)
-        sleepMs(10);
-    if (screen.rowsBlack() || windowShown(display)) {
-        run.error = "the screen is black or covered before the start";
+    if (!bench::prepareScreen(display, screen, run.error))
         return run;
-    }
 
     char reportPath[] = "/tmp/glimmerfall-startup-XXXXXX";
     const int reportFd = mkstemp(reportPath);
@@ -292,36 +105,22 @@ Run runOnce(Display* display, ScreenWatch& screen, const std::string& executable
 
     int status = 0;
     bool ended = false;
-    while (bench::nowMs() - start < kRunDeadlineMs) {
-        if (waitpid(timePid, &status, WNOHANG) == timePid) {
-            ended = true;
-            break;
-        }
-        const double now = bench::nowMs() - start;
-        if (run.shownMs < 0 && windowShown(display))
-            run.shownMs = now;
-        if (run.firstFrameMs < 0) {
-            if (screen.rowsBlack())
-                run.firstFrameMs = now;
-            else
-                sleepMs(2);
-            continue;
-        }
-        if (screen.anyLit()) {
-            run.visibleMs = now;
-            break;
-        }
-        sleepMs(10);
-    }
+    const bench::StartupTimes times = bench::watchStartup(display, screen, start, kRunDeadlineMs, [&] {
+        ended = ended || waitpid(timePid, &status, WNOHANG) == timePid;
+        return !ended;
+    });
+    run.shownMs = times.shownMs;
+    run.firstFrameMs = times.firstFrameMs;
+    run.visibleMs = times.visibleMs;
 
     if (!ended) {
-        if (const pid_t saver = childOf(timePid))
+        if (const pid_t saver = bench::childOf(timePid))
             kill(saver, SIGTERM);
         const double stop = bench::nowMs();
         while (!(ended = waitpid(timePid, &status, WNOHANG) == timePid) && bench::nowMs() - stop < 10000.0)
             sleepMs(5);
         if (!ended) {
-            if (const pid_t saver = childOf(timePid))
+            if (const pid_t saver = bench::childOf(timePid))
                 kill(saver, SIGKILL);
             waitpid(timePid, &status, 0);
             run.error = "the screensaver did not end on SIGTERM";
@@ -363,7 +162,7 @@ int main(int argc, char** argv)
     int failures = 0;
     std::vector<double> shown, first, visible, rss;
     {
-        ScreenWatch screen(display);
+        bench::ScreenWatch screen(display);
         bench::Table table("Start-up of glimmerfall /s on a " + std::to_string(screen.width()) + "x" +
                                std::to_string(screen.height()) + " screen (ms from process start)",
                            {"run", "window", "first frame", "particles", "peak RSS MiB", "exit"});
