@@ -172,7 +172,7 @@ TEST_F(HostedRun, TwoRootRunsDrawOnTheirOwnHostsAtOnce)
     ASSERT_NE(left.plug, 0u) << left.process.err();
     ASSERT_NE(right.plug, 0u) << right.process.err();
     auto first = start({"--root"}, {"XSCREENSAVER_WINDOW=" + left.hexId()});
-    auto second = start({"-root"}, {"XSCREENSAVER_WINDOW= " + std::to_string(right.plug)});
+    auto second = start({"-root"}, {"XSCREENSAVER_WINDOW= " + std::to_string(right.plug) + " \n"});
 
     const Window firstWindow = waitForWindowIn(screen, left.plug, *first);
     const Window secondWindow = waitForWindowIn(screen, right.plug, *second);
