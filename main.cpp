@@ -11,10 +11,12 @@
 #include "app/screensaver_app.h"
 #include "particles/particle_scene.h"
 #include "platform/host_window.h"
+#include "platform/process_entry.h"
 #include "platform/termination.h"
 
 int main(int argc, char** argv)
 {
+    platform::openMissingStandardStreams();
     platform::endOnTerminationSignals();
     platform::surviveBrokenPipes();
     LaunchOptions options = readLaunchOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), platform::rootWindow);

@@ -368,4 +368,25 @@ TEST_F(Glimmerfall, LostDisplayConnectionEndsWithZero)
     EXPECT_TRUE(server.stop());
 }
 
+// Started with standard input, output and error closed, it must not hand
+// their numbers to the lock file or the display connection: the model
+// loader's trace on standard output would go into the X connection.
+TEST_F(Glimmerfall, ClosedStandardStreamsAreOpenedOnTheNullDevice)
+{
+    // A plain start: the lock file is opened before the display.
+    Child saver("/bin/sh", {"-c", std::string("exec <&- >&- 2>&- '") + kExecutable + "'"},
+                {"XDG_RUNTIME_DIR=" + runtimeDir});
+    ASSERT_NE(waitForWindow(saver), 0u) << "no window";
+    for (int fd = 0; fd <= 2; ++fd) {
+        char target[64] = {};
+        const std::string link = "/proc/" + std::to_string(saver.pid()) + "/fd/" + std::to_string(fd);
+        EXPECT_GT(readlink(link.c_str(), target, sizeof target - 1), 0) << "descriptor " << fd << " is closed";
+        EXPECT_STREQ(target, "/dev/null") << "descriptor " << fd;
+    }
+    EXPECT_FALSE(saver.waitExit(kKeepsRunningSeconds)) << "ended";
+    EXPECT_NE(probe::viewableWindowOf(saver.pid(), "Glimmerfall"), 0u) << "the window has gone";
+    saver.signal(SIGTERM);
+    expectEndsWithZero(saver, "SIGTERM");
+}
+
 }  // namespace
