@@ -17,6 +17,7 @@
 int main(int argc, char** argv)
 {
     platform::openMissingStandardStreams();
+    platform::guardDisplayConnections();
     platform::endOnTerminationSignals();
     platform::surviveBrokenPipes();
     LaunchOptions options = readLaunchOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), platform::rootWindow);

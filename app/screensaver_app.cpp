@@ -138,6 +138,9 @@ void ScreensaverApp::openWindow()
     }
     if (!window)
         failStartup("Failed to open window");
+    // GLFW puts Xlib's default error handler, which ends the process, back
+    // after it has made a window.
+    platform::guardDisplayConnections();
 
     glfwSetWindowUserPointer(window, this);
     glfwSetWindowSizeCallback(window, onWindowSize);

@@ -37,6 +37,11 @@ bool getClientSize(NativeWindow host, int& width, int& height);
 // holds that window.
 bool isWindowEnabled(NativeWindow host);
 
+// Before anything opens a display connection: from here on a lost
+// connection ends the process with status 0, however far start-up has got,
+// and window-system errors are recorded instead of ending it.
+void guardDisplayConnections();
+
 // Once per frame: keeps window-system errors from ending the process (an
 // error is recorded and ignored; a lost display connection ends the process
 // with status 0), and resizes the attached window to follow its host.

@@ -5,6 +5,8 @@
 #include <GLFW/glfw3native.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -51,10 +53,47 @@ int endOnXIOError(Display*)
     _exit(0);
 }
 
+// The sockets of our display connections, for the fault handler; -1 while
+// a connection is not open.
+volatile sig_atomic_t glfwSocket = -1;
+volatile sig_atomic_t watchSocket = -1;
+
+bool hungUp(int socket)
+{
+    pollfd p{socket, 0, 0};
+    return socket >= 0 && poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Mesa's GLX reads on past a connection that broke under it and faults on
+// the reply it never got: xcb gives the connection up without calling
+// Xlib's I/O error handler. A fault once the server has hung up is the lost
+// display and ends the process as that handler would. Any other fault keeps
+// its default action: the handler was reset, and the instruction faults
+// again.
+void endOnFaultAfterDisplayLoss(int)
+{
+    if (hungUp(glfwSocket) || hungUp(watchSocket))
+        _exit(0);
+}
+
+// GLFW's connection, once glfwInit has opened it; asked without letting
+// the error callback report a library not yet initialised.
+void noteGlfwConnection()
+{
+    if (glfwSocket >= 0)
+        return;
+    const GLFWerrorfun previous = glfwSetErrorCallback(nullptr);
+    Display* d = glfwGetX11Display();
+    glfwSetErrorCallback(previous);
+    if (d)
+        glfwSocket = ConnectionNumber(d);
+}
+
 void guardDisplay()
 {
     XSetErrorHandler(recordXError);
     XSetIOErrorHandler(endOnXIOError);
+    noteGlfwConnection();
 }
 
 Display* watchConnection()
@@ -63,6 +102,8 @@ Display* watchConnection()
     if (!a.watch) {
         guardDisplay();
         a.watch = XOpenDisplay(nullptr);
+        if (a.watch)
+            watchSocket = ConnectionNumber(a.watch);
     }
     return a.watch;
 }
@@ -259,6 +300,16 @@ bool isWindowEnabled(NativeWindow host)
     }
     int width = 0, height = 0;
     return getClientSize(host, width, height);
+}
+
+void guardDisplayConnections()
+{
+    guardDisplay();
+    struct sigaction action {};
+    action.sa_handler = endOnFaultAfterDisplayLoss;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
 }
 
 void pumpHostEvents()

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "deadlines.h"
@@ -366,6 +368,25 @@ TEST_F(Glimmerfall, LostDisplayConnectionEndsWithZero)
     server.terminate();  // a killed server would leave its lock file behind
     expectEndsWithZero(*saver, "display lost");
     EXPECT_TRUE(server.stop());
+}
+
+// The X server ended a few milliseconds into start-up: whether Xlib, xcb or
+// the GL driver notices first, the run ends with 0.
+TEST_F(Glimmerfall, DisplayLostDuringStartUpEndsWithZero)
+{
+    constexpr int kRuns = 16;
+    constexpr int kStepMilliseconds = 10;
+    for (const char* option : {"/s", "--root"}) {
+        for (int run = 0; run < kRuns; ++run) {
+            testsupport::XServer server(640, 480, {"-noreset"});
+            ASSERT_TRUE(server.running()) << "no display server of our own: " << server.errors();
+            auto saver = start({option}, {"DISPLAY=" + server.name(), "XSCREENSAVER_WINDOW"});
+            const int after = run * kStepMilliseconds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(after));
+            server.terminate();
+            expectEndsWithZero(*saver, std::string(option) + ", server ended after " + std::to_string(after) + " ms");
+        }
+    }
 }
 
 // Started with standard input, output and error closed, it must not hand
