@@ -11,6 +11,7 @@
 #include "app/screensaver_app.h"
 #include "particles/particle_scene.h"
 #include "platform/host_window.h"
+#include "platform/message_box.h"
 #include "platform/process_entry.h"
 #include "platform/termination.h"
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     platform::endOnTerminationSignals();
     platform::surviveBrokenPipes();
     LaunchOptions options = readLaunchOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), platform::rootWindow);
+    // A host's screen (a locker, say) has nobody to answer a box.
+    if (options.hosted)
+        platform::writeBoxesToStderrOnly();
 
     // Hosts run one process per monitor: a hosted run never takes the test.
     if ((options.mode == LaunchMode::Preview || options.mode == LaunchMode::None) && !options.hosted
