@@ -9,11 +9,12 @@ void runMainLoop(ScreensaverApp& app, Scene& scene)
     scene.setupScene();
     bool keepRunning = true;
     do {
-        // Also after a message box: the box's toolkit replaces the X error
-        // handlers with its own.
-        platform::pumpHostEvents();
         scene.tickFrame();
         glfwSwapBuffers(app.window);
+        // Before the poll, so that a host resize seen now is drawn in the
+        // next frame; also after a message box: the box's toolkit replaces
+        // the X error handlers with its own.
+        platform::pumpHostEvents();
         glfwPollEvents();
         // A hosted run's host owns the keyboard; only SIGTERM or the loss of
         // the host window end it.

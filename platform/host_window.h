@@ -44,7 +44,8 @@ void guardDisplayConnections();
 
 // Once per frame: keeps window-system errors from ending the process (an
 // error is recorded and ignored; a lost display connection ends the process
-// with status 0), and resizes the attached window to follow its host.
+// with status 0), and resizes the attached window to follow its host, at
+// once: GLFW's next event poll reports the new size.
 void pumpHostEvents();
 
 }  // namespace platform

@@ -118,6 +118,15 @@ bool windowSize(Display* d, Window w, int& width, int& height)
     return true;
 }
 
+// Resizes the attached window. Synchronous, so that GLFW finds the size
+// change in its queue at its next event poll and the frame after it is
+// drawn at the new size.
+void resizeAttached(const Attachment& a, int width, int height)
+{
+    XResizeWindow(a.glfwDisplay, a.child, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(a.glfwDisplay, False);
+}
+
 // Asks the server directly whether the attached window still sits in its host.
 bool stillAttached(const Attachment& a)
 {
@@ -164,10 +173,8 @@ void drainHostEvents(Attachment& a)
             break;
         }
     }
-    if (resized && !a.lost && width > 0 && height > 0) {
-        XResizeWindow(a.glfwDisplay, a.child, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        XFlush(a.glfwDisplay);
-    }
+    if (resized && !a.lost && width > 0 && height > 0)
+        resizeAttached(a, width, height);
     // Errors on our drawables arrive before the host's DestroyNotify does.
     if (!a.lost && xErrorCount != a.errorsSeen && !stillAttached(a))
         a.lost = true;
