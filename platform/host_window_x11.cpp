@@ -24,6 +24,9 @@ struct Attachment {
     Window child = 0;
     bool attached = false;
     bool lost = false;
+    // Whether the attached window can be seen: a host that is unmapped (or
+    // iconified, or inside an unmapped window) shows nothing we draw.
+    bool viewable = false;
     unsigned long errorsSeen = 0;
 };
 
@@ -118,6 +121,12 @@ bool windowSize(Display* d, Window w, int& width, int& height)
     return true;
 }
 
+bool isViewable(Display* d, Window w)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
+}
+
 // Resizes the attached window. Synchronous, so that GLFW finds the size
 // change in its queue at its next event poll and the frame after it is
 // drawn at the new size.
@@ -146,6 +155,7 @@ bool stillAttached(const Attachment& a)
 void drainHostEvents(Attachment& a)
 {
     bool resized = false;
+    bool mappingChanged = false;
     int width = 0, height = 0;
     while (XPending(a.watch)) {
         XEvent event;
@@ -157,6 +167,14 @@ void drainHostEvents(Attachment& a)
                 width = event.xconfigure.width;
                 height = event.xconfigure.height;
             }
+            break;
+        case MapNotify:
+        case UnmapNotify:
+            mappingChanged = true;
+            break;
+        case VisibilityNotify:
+            if (event.xvisibility.window == a.child)
+                a.viewable = true;
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window == a.host || event.xdestroywindow.window == a.child)
@@ -175,10 +193,28 @@ void drainHostEvents(Attachment& a)
     }
     if (resized && !a.lost && width > 0 && height > 0)
         resizeAttached(a, width, height);
+    if (mappingChanged && !a.lost)
+        a.viewable = isViewable(a.watch, a.child);
     // Errors on our drawables arrive before the host's DestroyNotify does.
     if (!a.lost && xErrorCount != a.errorsSeen && !stillAttached(a))
         a.lost = true;
     a.errorsSeen = xErrorCount;
+}
+
+// While the attached window cannot be seen there is nothing to draw: sleeps
+// until it can be (it then gets a VisibilityNotify) or its host is gone.
+// Ancestors of the host report nothing to us, hence the occasional look.
+void waitUntilViewable(Attachment& a)
+{
+    constexpr int kLookMilliseconds = 500;
+    while (!a.lost && !a.viewable) {
+        if (XPending(a.watch) == 0) {
+            pollfd watched{ConnectionNumber(a.watch), POLLIN, 0};
+            if (poll(&watched, 1, kLookMilliseconds) == 0)
+                a.viewable = isViewable(a.watch, a.child);
+        }
+        drainHostEvents(a);
+    }
 }
 
 // The window named by the __SWM_VROOT property of a child of root, or 0.
@@ -294,7 +330,15 @@ GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share)
     }
     a.attached = true;
     a.errorsSeen = xErrorCount;
-    glfwShowWindow(window);
+    // Mapped here rather than by glfwShowWindow: GLFW waits for a
+    // VisibilityNotify that a hidden host never sends, spinning meanwhile
+    // on the ReparentNotify already in its queue. The watch connection
+    // selects the notification before the map it is to report.
+    XSelectInput(a.watch, a.child, VisibilityChangeMask);
+    XSync(a.watch, False);
+    XMapWindow(glfwDisplay, a.child);
+    XSync(glfwDisplay, False);
+    a.viewable = isViewable(a.watch, a.child);
     return window;
 }
 
@@ -323,8 +367,10 @@ void pumpHostEvents()
 {
     guardDisplay();
     Attachment& a = attachment();
-    if (a.attached && !a.lost)
+    if (a.attached && !a.lost) {
         drainHostEvents(a);
+        waitUntilViewable(a);
+    }
 }
 
 }  // namespace platform

@@ -90,9 +90,9 @@ protected:
     std::string runtimeDir;
 };
 
-// A preview host window in a process of its own.
+// A preview host window in a process of its own (gf_test_host arguments).
 struct Host {
-    Host() : process(kHostProgram, {"152", "112", "400", "300"})
+    explicit Host(const std::vector<std::string>& args = {"152", "112", "400", "300"}) : process(kHostProgram, args)
     {
         waitUntil([&] { return process.out().find('\n') != std::string::npos || !process.running(); },
                   kStartSeconds);
@@ -368,6 +368,72 @@ TEST_F(Glimmerfall, LostDisplayConnectionEndsWithZero)
     server.terminate();  // a killed server would leave its lock file behind
     expectEndsWithZero(*saver, "display lost");
     EXPECT_TRUE(server.stop());
+}
+
+// A host that cannot be seen (unmapped, iconified) shows nothing: a saver
+// in it waits, costing next to no CPU, and draws once the host is shown.
+TEST_F(Glimmerfall, HiddenHostGetsItsFrameOnlyOnceShown)
+{
+    // Measured once start-up (shaders, model) is long over; a saver busy in
+    // that time takes most of a core.
+    constexpr double kSettleSeconds = 1.0;
+    constexpr double kMeasuredSeconds = 2.0;
+    constexpr double kIdleCpuShare = 0.1;
+    for (const char* option : {"/p", "--window-id"}) {
+        Host host({"152", "112", "unmapped"});
+        ASSERT_NE(host.id, 0u) << host.process.err();
+        auto saver = start({option, std::to_string(host.id)});
+        ASSERT_TRUE(waitUntil([&] { return !probe::children(host.id).empty() || !saver->running(); },
+                              kStartSeconds));
+        ASSERT_TRUE(saver->running()) << option << "\n" << saver->err();
+
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+        const double before = testsupport::cpuSeconds(saver->pid());
+        std::this_thread::sleep_for(std::chrono::duration<double>(kMeasuredSeconds));
+        const double used = testsupport::cpuSeconds(saver->pid()) - before;
+        EXPECT_LT(used, kIdleCpuShare * kMeasuredSeconds) << option << ": CPU seconds used while the host was hidden";
+
+        host.process.signal(SIGHUP);  // shows the host
+        EXPECT_TRUE(waitUntil([&] { return hostBackgroundShare(probe::pixels(host.id, 152, 112)) < 0.05; },
+                              kStartSeconds))
+            << option << ": the host shows the frame once shown";
+        saver->signal(SIGTERM);
+        expectEndsWithZero(*saver, option);
+    }
+}
+
+struct StartUpEnding {
+    const char* what;
+    std::vector<std::string> hostArgs;
+    int signalToHost;  // 0: the host ends by itself
+    double afterSeconds;
+    bool afterAttach;  // counted from when our window is in the host, else from the start
+};
+
+const StartUpEnding kStartUpEndings[] = {
+    {"destroyed as soon as our window is in it", {"152", "112", "destroy-on-child"}, 0, 0.0, false},
+    {"destroyed while hidden", {"152", "112", "unmapped"}, SIGUSR2, 0.5, true},
+    {"destroyed at once", {"152", "112"}, SIGUSR2, 0.0, false},
+    {"destroyed after 50 ms", {"152", "112"}, SIGUSR2, 0.05, false},
+    {"destroyed after 150 ms", {"152", "112"}, SIGUSR2, 0.15, false},
+    {"host process killed after 100 ms", {"152", "112"}, SIGKILL, 0.1, false},
+};
+
+// A hosted run whose host goes away at any moment of its start-up ends with
+// 0 at once, without a box nobody could answer.
+TEST_F(Glimmerfall, HostGoneDuringStartUpEndsAHostedRunWithZero)
+{
+    for (const StartUpEnding& ending : kStartUpEndings) {
+        Host host(ending.hostArgs);
+        ASSERT_NE(host.id, 0u) << host.process.err();
+        auto saver = start({"--window-id", std::to_string(host.id)});
+        if (ending.afterAttach)
+            waitUntil([&] { return !probe::children(host.id).empty() || !saver->running(); }, kStartSeconds);
+        std::this_thread::sleep_for(std::chrono::duration<double>(ending.afterSeconds));
+        if (ending.signalToHost)
+            host.process.signal(ending.signalToHost);
+        expectEndsWithZero(*saver, ending.what);
+    }
 }
 
 // The X server ended a few milliseconds into start-up: whether Xlib, xcb or
