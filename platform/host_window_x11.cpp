@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace platform {
@@ -27,6 +29,9 @@ struct Attachment {
     // Whether the attached window can be seen: a host that is unmapped (or
     // iconified, or inside an unmapped window) shows nothing we draw.
     bool viewable = false;
+    // What GL can draw: the attached window never grows beyond it.
+    int maxWidth = INT_MAX;
+    int maxHeight = INT_MAX;
     unsigned long errorsSeen = 0;
 };
 
@@ -127,12 +132,13 @@ bool isViewable(Display* d, Window w)
     return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
 }
 
-// Resizes the attached window. Synchronous, so that GLFW finds the size
-// change in its queue at its next event poll and the frame after it is
-// drawn at the new size.
+// Resizes the attached window within what GL can draw. Synchronous, so
+// that GLFW finds the size change in its queue at its next event poll and
+// the frame after it is drawn at the new size.
 void resizeAttached(const Attachment& a, int width, int height)
 {
-    XResizeWindow(a.glfwDisplay, a.child, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XResizeWindow(a.glfwDisplay, a.child, static_cast<unsigned>(std::min(width, a.maxWidth)),
+                  static_cast<unsigned>(std::min(height, a.maxHeight)));
     XSync(a.glfwDisplay, False);
 }
 
@@ -294,11 +300,16 @@ GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share)
     const bool onRoot = hostAttributes.root == host;
 
     // A window that never shows on its own: undecorated, hidden until it is
-    // inside the host, and not taking the focus when shown.
+    // inside the host, and not taking the focus when shown. GLFW draws into
+    // it once as it makes the context, before GL's limits can be known; no
+    // larger than the screen, that draw cannot fail (limitAttachedWindowSize
+    // lets it grow with the host afterwards).
     glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(width > 0 ? width : 1, height > 0 ? height : 1,
+    const int screenWidth = WidthOfScreen(hostAttributes.screen);
+    const int screenHeight = HeightOfScreen(hostAttributes.screen);
+    GLFWwindow* window = glfwCreateWindow(std::clamp(width, 1, screenWidth), std::clamp(height, 1, screenHeight),
                                           "Glimmerfall", nullptr, share);
     glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
@@ -351,6 +362,16 @@ bool isWindowEnabled(NativeWindow host)
     }
     int width = 0, height = 0;
     return getClientSize(host, width, height);
+}
+
+void limitAttachedWindowSize(int maxWidth, int maxHeight)
+{
+    Attachment& a = attachment();
+    a.maxWidth = maxWidth > 0 ? maxWidth : INT_MAX;
+    a.maxHeight = maxHeight > 0 ? maxHeight : INT_MAX;
+    int width = 0, height = 0;
+    if (a.attached && !a.lost && windowSize(a.watch, a.host, width, height) && width > 0 && height > 0)
+        resizeAttached(a, width, height);
 }
 
 void guardDisplayConnections()

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "deadlines.h"
+#include "gl_window.h"
 #include "process.h"
 #include "x11_display.h"
 #include "x11_probe.h"
@@ -433,6 +435,58 @@ TEST_F(Glimmerfall, HostGoneDuringStartUpEndsAHostedRunWithZero)
         if (ending.signalToHost)
             host.process.signal(ending.signalToHost);
         expectEndsWithZero(*saver, ending.what);
+    }
+}
+
+struct HugeHost {
+    const char* what;
+    int sizes[2][2];  // width and height at start, then after SIGUSR1
+};
+
+const HugeHost kHugeHosts[] = {
+    {"32767 x 32767 from the start, then 200 x 150", {{32767, 32767}, {200, 150}}},
+    {"200 x 150, then grown to 32767 x 32767", {{200, 150}, {32767, 32767}}},
+};
+
+// X allows windows of 32767 x 32767, more than GL can draw: the attached
+// window stays within GL's limits and the run goes on.
+TEST_F(Glimmerfall, HugeHostIsDrawnWithinWhatGlCanDraw)
+{
+    GLint limits[2] = {0, 0};
+    {
+        const testsupport::HiddenGlWindow gl;
+        ASSERT_TRUE(gl.ok()) << gl.error();
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limits);
+    }
+    if (limits[0] >= 32767 && limits[1] >= 32767)
+        GTEST_SKIP() << "this GL draws any window X allows: nothing to bound";
+    for (const HugeHost& c : kHugeHosts) {
+        std::vector<std::string> hostArgs;
+        for (const auto& size : c.sizes)
+            hostArgs.insert(hostArgs.end(), {std::to_string(size[0]), std::to_string(size[1])});
+        Host host(hostArgs);
+        ASSERT_NE(host.id, 0u) << host.process.err();
+        auto saver = start({"--window-id", std::to_string(host.id)});
+        probe::WindowId w = 0;
+        ASSERT_TRUE(waitUntil([&] { return (w = host.attached()) != 0 || !saver->running(); }, kStartSeconds))
+            << c.what << "\n" << saver->err();
+        for (int step = 0; step < 2; ++step) {
+            if (step == 1)
+                host.process.signal(SIGUSR1);
+            const int width = std::min(c.sizes[step][0], limits[0]);
+            const int height = std::min(c.sizes[step][1], limits[1]);
+            probe::Geometry g;
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    g = probe::geometry(w);
+                    return g.width == width && g.height == height;
+                },
+                kStartSeconds))
+                << c.what << ": " << g.width << " x " << g.height << ", expected " << width << " x " << height;
+            EXPECT_FALSE(saver->waitExit(kKeepsRunningSeconds)) << c.what << "\n" << saver->err();
+        }
+        saver->signal(SIGTERM);
+        expectEndsWithZero(*saver, c.what);
     }
 }
 
