@@ -13,10 +13,14 @@
 #include "app/screensaver_app.h"
 #include "particles/particle_scene.h"
 #include "platform/host_window.h"
+#include "platform/message_box.h"
+#include "platform/process_entry.h"
 #include "platform/termination.h"
 
 int main(int argc, char** argv)
 {
+    platform::openMissingStandardStreams();
+    platform::guardDisplayConnections();
     platform::endOnTerminationSignals();
     platform::surviveBrokenPipes();
     const InfoRequest info = parseInfoRequest(argc, argv);
@@ -25,10 +29,13 @@ int main(int argc, char** argv)
         return 0;
     }
     LaunchOptions options = readLaunchOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), platform::rootWindow);
-    // Hosts of the XScreenSaver family count a hack that exits on SIGTERM
-    // instead of dying of it as crashed.
-    if (options.hosted)
+    if (options.hosted) {
+        // Hosts of the XScreenSaver family count a hack that exits on SIGTERM
+        // instead of dying of it as crashed.
         platform::dieOfSigterm();
+        // A host's screen (a locker, say) has nobody to answer a box.
+        platform::writeBoxesToStderrOnly();
+    }
 
     // Hosts run one process per monitor: a hosted run never takes the test.
     if ((options.mode == LaunchMode::Preview || options.mode == LaunchMode::None) && !options.hosted

@@ -20,6 +20,13 @@ int digitValue(char c, unsigned base)
     return -1;
 }
 
+// White space around a window id: blanks, and the line end of a value
+// written by a shell or read from a file.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // "--name" or "-name": hosts use both forms.
 bool isOption(const char* argument, const char* name)
 {
@@ -74,17 +81,20 @@ bool parseWindowId(const char* text, platform::NativeWindow& window)
     window = 0;
     if (!text)
         return false;
-    while (*text == ' ' || *text == '\t')
+    const char* end = text + std::strlen(text);
+    while (isBlank(*text))
         ++text;
+    while (end > text && isBlank(end[-1]))
+        --end;
     unsigned base = 10;
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (end - text >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         base = 16;
         text += 2;
     }
-    if (*text == '\0')
+    if (text == end)
         return false;
     std::uint64_t value = 0;
-    for (; *text; ++text) {
+    for (; text != end; ++text) {
         const int digit = digitValue(*text, base);
         if (digit < 0)
             return false;

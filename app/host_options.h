@@ -27,8 +27,8 @@ struct HostOptions {
 };
 
 // A window id as hosts write it: "0x" or "0X" and hex digits, or decimal
-// digits, after optional leading blanks and with nothing after them. False
-// (and 0) for anything else, zero and values beyond 32 bits included.
+// digits, with optional blanks and line ends around it. False (and 0) for
+// anything else, zero and values beyond 32 bits included.
 bool parseWindowId(const char* text, platform::NativeWindow& window);
 
 // The host options among argv[1..argc-1]. --window-id wins over --root; of

@@ -26,13 +26,14 @@ void runMainLoop(ScreensaverApp& app, Scene& scene)
     pacer.setFrameDelay(static_cast<double>(app.options->frame.delayMicroseconds) / 1e6);
     bool keepRunning = true;
     do {
-        // Also after a message box: the box's toolkit replaces the X error
-        // handlers with its own.
-        platform::pumpHostEvents();
         scene.tickFrame();
         const double swapStarted = glfwGetTime();
         glfwSwapBuffers(app.window);
         pacer.afterSwap(swapStarted);
+        // Before the poll, so that a host resize seen now is drawn in the
+        // next frame; also after a message box: the box's toolkit replaces
+        // the X error handlers with its own.
+        platform::pumpHostEvents();
         glfwPollEvents();
         // A hosted run's host owns the keyboard; only SIGTERM or the loss of
         // the host window end it.

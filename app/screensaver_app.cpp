@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,6 +44,23 @@ bool inputEndsRun(GLFWwindow* window)
 {
     const auto* app = window ? static_cast<const ScreensaverApp*>(glfwGetWindowUserPointer(window)) : nullptr;
     return !(app && app->options && app->options->hosted);
+}
+
+// A host may be larger than anything GL can draw (X allows 32767 x 32767,
+// and drawing beyond the limits fails in the window system): the attached
+// window, and the size frames are drawn at, stay within the viewport and
+// renderbuffer limits.
+void boundToDrawableSize(WindowMetrics& metrics)
+{
+    GLint viewport[2] = {0, 0};
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    const int maxWidth = std::min(viewport[0], renderbuffer);  // 0 when unknown: no bound
+    const int maxHeight = std::min(viewport[1], renderbuffer);
+    platform::limitAttachedWindowSize(maxWidth, maxHeight);
+    if (maxWidth > 0 && maxHeight > 0 && (metrics.width > maxWidth || metrics.height > maxHeight))
+        setWindowMetrics(metrics, std::min(metrics.width, maxWidth), std::min(metrics.height, maxHeight));
 }
 
 void setCapability(GLenum capability, bool enabled)
@@ -138,6 +156,9 @@ void ScreensaverApp::openWindow()
     }
     if (!window)
         failStartup("Failed to open window");
+    // GLFW puts Xlib's default error handler, which ends the process, back
+    // after it has made a window.
+    platform::guardDisplayConnections();
 
     glfwSetWindowUserPointer(window, this);
     glfwSetWindowSizeCallback(window, onWindowSize);
@@ -152,6 +173,8 @@ void ScreensaverApp::openWindow()
     // first frame would call through missing functions.
     if (loadGlFunctions() != 0)
         failStartup("OpenGL 3.1 or later is required");
+    if (options->mode == LaunchMode::Preview)
+        boundToDrawableSize(metrics);
     if (kShowGlInfo)
         showGlInfo(glMajor, glMinor, glProfileMask, glContextFlags);
 }

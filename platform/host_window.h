@@ -18,7 +18,8 @@ struct GLFWwindow;
 
 namespace platform {
 
-// Behaves as glfwCreateWindow does, with the window placed in host. Returns
+// Behaves as glfwCreateWindow does, with the window placed in host (no
+// larger than the screen until limitAttachedWindowSize is called). Returns
 // null when GLFW is not initialised (GLFW reports it), when the host does
 // not exist, or when the window cannot be created.
 GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share);
@@ -37,9 +38,23 @@ bool getClientSize(NativeWindow host, int& width, int& height);
 // holds that window.
 bool isWindowEnabled(NativeWindow host);
 
+// Once the context is current: the attached window never grows beyond
+// maxWidth x maxHeight (what the GL implementation can draw; X allows hosts
+// of 32767 x 32767; 0 or less: no bound). It takes its host's size within
+// these bounds at once, and every later host size is bounded the same way.
+void limitAttachedWindowSize(int maxWidth, int maxHeight);
+
+// Before anything opens a display connection: from here on a lost
+// connection ends the process with status 0, however far start-up has got,
+// and window-system errors are recorded instead of ending it.
+void guardDisplayConnections();
+
 // Once per frame: keeps window-system errors from ending the process (an
 // error is recorded and ignored; a lost display connection ends the process
-// with status 0), and resizes the attached window to follow its host.
+// with status 0), and resizes the attached window to follow its host, at
+// once: GLFW's next event poll reports the new size. While the attached
+// window cannot be seen (its host unmapped or iconified) it sleeps until it
+// can be or the host is gone: there is nothing to draw.
 void pumpHostEvents();
 
 }  // namespace platform

@@ -5,8 +5,12 @@
 #include <GLFW/glfw3native.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace platform {
@@ -22,6 +26,12 @@ struct Attachment {
     Window child = 0;
     bool attached = false;
     bool lost = false;
+    // Whether the attached window can be seen: a host that is unmapped (or
+    // iconified, or inside an unmapped window) shows nothing we draw.
+    bool viewable = false;
+    // What GL can draw: the attached window never grows beyond it.
+    int maxWidth = INT_MAX;
+    int maxHeight = INT_MAX;
     unsigned long errorsSeen = 0;
 };
 
@@ -51,10 +61,47 @@ int endOnXIOError(Display*)
     _exit(0);
 }
 
+// The sockets of our display connections, for the fault handler; -1 while
+// a connection is not open.
+volatile sig_atomic_t glfwSocket = -1;
+volatile sig_atomic_t watchSocket = -1;
+
+bool hungUp(int socket)
+{
+    pollfd p{socket, 0, 0};
+    return socket >= 0 && poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Mesa's GLX reads on past a connection that broke under it and faults on
+// the reply it never got: xcb gives the connection up without calling
+// Xlib's I/O error handler. A fault once the server has hung up is the lost
+// display and ends the process as that handler would. Any other fault keeps
+// its default action: the handler was reset, and the instruction faults
+// again.
+void endOnFaultAfterDisplayLoss(int)
+{
+    if (hungUp(glfwSocket) || hungUp(watchSocket))
+        _exit(0);
+}
+
+// GLFW's connection, once glfwInit has opened it; asked without letting
+// the error callback report a library not yet initialised.
+void noteGlfwConnection()
+{
+    if (glfwSocket >= 0)
+        return;
+    const GLFWerrorfun previous = glfwSetErrorCallback(nullptr);
+    Display* d = glfwGetX11Display();
+    glfwSetErrorCallback(previous);
+    if (d)
+        glfwSocket = ConnectionNumber(d);
+}
+
 void guardDisplay()
 {
     XSetErrorHandler(recordXError);
     XSetIOErrorHandler(endOnXIOError);
+    noteGlfwConnection();
 }
 
 Display* watchConnection()
@@ -63,6 +110,8 @@ Display* watchConnection()
     if (!a.watch) {
         guardDisplay();
         a.watch = XOpenDisplay(nullptr);
+        if (a.watch)
+            watchSocket = ConnectionNumber(a.watch);
     }
     return a.watch;
 }
@@ -75,6 +124,22 @@ bool windowSize(Display* d, Window w, int& width, int& height)
     width = attributes.width;
     height = attributes.height;
     return true;
+}
+
+bool isViewable(Display* d, Window w)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
+}
+
+// Resizes the attached window within what GL can draw. Synchronous, so
+// that GLFW finds the size change in its queue at its next event poll and
+// the frame after it is drawn at the new size.
+void resizeAttached(const Attachment& a, int width, int height)
+{
+    XResizeWindow(a.glfwDisplay, a.child, static_cast<unsigned>(std::min(width, a.maxWidth)),
+                  static_cast<unsigned>(std::min(height, a.maxHeight)));
+    XSync(a.glfwDisplay, False);
 }
 
 // Asks the server directly whether the attached window still sits in its host.
@@ -96,6 +161,7 @@ bool stillAttached(const Attachment& a)
 void drainHostEvents(Attachment& a)
 {
     bool resized = false;
+    bool mappingChanged = false;
     int width = 0, height = 0;
     while (XPending(a.watch)) {
         XEvent event;
@@ -107,6 +173,14 @@ void drainHostEvents(Attachment& a)
                 width = event.xconfigure.width;
                 height = event.xconfigure.height;
             }
+            break;
+        case MapNotify:
+        case UnmapNotify:
+            mappingChanged = true;
+            break;
+        case VisibilityNotify:
+            if (event.xvisibility.window == a.child)
+                a.viewable = true;
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window == a.host || event.xdestroywindow.window == a.child)
@@ -123,14 +197,30 @@ void drainHostEvents(Attachment& a)
             break;
         }
     }
-    if (resized && !a.lost && width > 0 && height > 0) {
-        XResizeWindow(a.glfwDisplay, a.child, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        XFlush(a.glfwDisplay);
-    }
+    if (resized && !a.lost && width > 0 && height > 0)
+        resizeAttached(a, width, height);
+    if (mappingChanged && !a.lost)
+        a.viewable = isViewable(a.watch, a.child);
     // Errors on our drawables arrive before the host's DestroyNotify does.
     if (!a.lost && xErrorCount != a.errorsSeen && !stillAttached(a))
         a.lost = true;
     a.errorsSeen = xErrorCount;
+}
+
+// While the attached window cannot be seen there is nothing to draw: sleeps
+// until it can be (it then gets a VisibilityNotify) or its host is gone.
+// Ancestors of the host report nothing to us, hence the occasional look.
+void waitUntilViewable(Attachment& a)
+{
+    constexpr int kLookMilliseconds = 500;
+    while (!a.lost && !a.viewable) {
+        if (XPending(a.watch) == 0) {
+            pollfd watched{ConnectionNumber(a.watch), POLLIN, 0};
+            if (poll(&watched, 1, kLookMilliseconds) == 0)
+                a.viewable = isViewable(a.watch, a.child);
+        }
+        drainHostEvents(a);
+    }
 }
 
 // The window named by the __SWM_VROOT property of a child of root, or 0.
@@ -210,11 +300,16 @@ GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share)
     const bool onRoot = hostAttributes.root == host;
 
     // A window that never shows on its own: undecorated, hidden until it is
-    // inside the host, and not taking the focus when shown.
+    // inside the host, and not taking the focus when shown. GLFW draws into
+    // it once as it makes the context, before GL's limits can be known; no
+    // larger than the screen, that draw cannot fail (limitAttachedWindowSize
+    // lets it grow with the host afterwards).
     glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(width > 0 ? width : 1, height > 0 ? height : 1,
+    const int screenWidth = WidthOfScreen(hostAttributes.screen);
+    const int screenHeight = HeightOfScreen(hostAttributes.screen);
+    GLFWwindow* window = glfwCreateWindow(std::clamp(width, 1, screenWidth), std::clamp(height, 1, screenHeight),
                                           "Glimmerfall", nullptr, share);
     glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
@@ -246,7 +341,15 @@ GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share)
     }
     a.attached = true;
     a.errorsSeen = xErrorCount;
-    glfwShowWindow(window);
+    // Mapped here rather than by glfwShowWindow: GLFW waits for a
+    // VisibilityNotify that a hidden host never sends, spinning meanwhile
+    // on the ReparentNotify already in its queue. The watch connection
+    // selects the notification before the map it is to report.
+    XSelectInput(a.watch, a.child, VisibilityChangeMask);
+    XSync(a.watch, False);
+    XMapWindow(glfwDisplay, a.child);
+    XSync(glfwDisplay, False);
+    a.viewable = isViewable(a.watch, a.child);
     return window;
 }
 
@@ -261,12 +364,34 @@ bool isWindowEnabled(NativeWindow host)
     return getClientSize(host, width, height);
 }
 
+void limitAttachedWindowSize(int maxWidth, int maxHeight)
+{
+    Attachment& a = attachment();
+    a.maxWidth = maxWidth > 0 ? maxWidth : INT_MAX;
+    a.maxHeight = maxHeight > 0 ? maxHeight : INT_MAX;
+    int width = 0, height = 0;
+    if (a.attached && !a.lost && windowSize(a.watch, a.host, width, height) && width > 0 && height > 0)
+        resizeAttached(a, width, height);
+}
+
+void guardDisplayConnections()
+{
+    guardDisplay();
+    struct sigaction action {};
+    action.sa_handler = endOnFaultAfterDisplayLoss;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
+}
+
 void pumpHostEvents()
 {
     guardDisplay();
     Attachment& a = attachment();
-    if (a.attached && !a.lost)
+    if (a.attached && !a.lost) {
         drainHostEvents(a);
+        waitUntilViewable(a);
+    }
 }
 
 }  // namespace platform

@@ -13,6 +13,11 @@ enum class BoxIcon { Information, Exclamation };
 // Shows the box and returns when it is dismissed.
 void showMessageBox(const std::string& text, const std::string& caption, BoxIcon icon);
 
+// For a run whose host owns the screen (a screen locker, a settings
+// dialog's preview): nobody can answer a box there, and a modal one would
+// hold the run forever. From now on boxes are only written on stderr.
+void writeBoxesToStderrOnly();
+
 // Test seam: while a sink is set, boxes are handed to it (after the stderr
 // line) instead of being shown. An empty function restores the dialogs.
 using MessageBoxSink = std::function<void(const std::string& caption, const std::string& text, BoxIcon icon)>;

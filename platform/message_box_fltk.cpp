@@ -17,6 +17,8 @@ MessageBoxSink& sink()
     return s;
 }
 
+bool stderrOnly = false;
+
 // FLTK ends the process with status 1 when it cannot open its display, so
 // the display is tried first.
 bool displayAvailable()
@@ -42,6 +44,11 @@ void endOnFltkFatal(const char* format, ...)
 
 }  // namespace
 
+void writeBoxesToStderrOnly()
+{
+    stderrOnly = true;
+}
+
 void setMessageBoxSink(MessageBoxSink s)
 {
     sink() = std::move(s);
@@ -51,6 +58,8 @@ void showMessageBox(const std::string& text, const std::string& caption, BoxIcon
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
+    if (stderrOnly)
+        return;
     if (sink()) {
         sink()(caption, text, icon);
         return;

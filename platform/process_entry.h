@@ -9,4 +9,10 @@ namespace platform {
 // argv[1..argc-1] joined with single spaces; empty when there are none.
 std::string joinArguments(int argc, const char* const* argv);
 
+// First thing: a host may start the process with standard input, output or
+// error closed. They are opened on the null device, so that no file or
+// display connection opened later takes their numbers and receives what is
+// written to standard output.
+void openMissingStandardStreams();
+
 }  // namespace platform

@@ -53,7 +53,11 @@ const IdCase kIdCases[] = {
     {" ", false, 0},
     {"0x", false, 0},
     {"0x1G", false, 0},
-    {"26 ", false, 0},
+    {"26 ", true, 26},  // trailing white space, as leading
+    {"0x1A\n", true, 0x1A},  // a value written with its line end
+    {" \t26\r\n", true, 26},
+    {"2 6", false, 0},
+    {"0x\n", false, 0},
     {"26x", false, 0},
     {"-26", false, 0},
     {"+26", false, 0},
@@ -86,6 +90,7 @@ const HostCase kHostCases[] = {
     {"--root takes the host's window", {"--root"}, "0x1A00005", HostTarget::Window, 0x1A00005},
     {"-root as well", {"-root"}, "0x1A00005", HostTarget::Window, 0x1A00005},
     {"a leading blank", {"--root"}, " 0x1A", HostTarget::Window, 0x1A},
+    {"a line end", {"--root"}, "0x1A\n", HostTarget::Window, 0x1A},
     {"decimal", {"--root"}, "26", HostTarget::Window, 26},
     {"garbage falls back to the root", {"--root"}, "garbage", HostTarget::Root, kRoot},
     {"a Wayland token falls back to the root", {"--root"}, "wayland-1", HostTarget::Root, kRoot},

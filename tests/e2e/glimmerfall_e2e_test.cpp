@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "deadlines.h"
+#include "gl_window.h"
 #include "process.h"
 #include "x11_display.h"
 #include "x11_probe.h"
@@ -88,9 +92,9 @@ protected:
     std::string runtimeDir;
 };
 
-// A preview host window in a process of its own.
+// A preview host window in a process of its own (gf_test_host arguments).
 struct Host {
-    Host() : process(kHostProgram, {"152", "112", "400", "300"})
+    explicit Host(const std::vector<std::string>& args = {"152", "112", "400", "300"}) : process(kHostProgram, args)
     {
         waitUntil([&] { return process.out().find('\n') != std::string::npos || !process.running(); },
                   kStartSeconds);
@@ -366,6 +370,164 @@ TEST_F(Glimmerfall, LostDisplayConnectionEndsWithZero)
     server.terminate();  // a killed server would leave its lock file behind
     expectEndsWithZero(*saver, "display lost");
     EXPECT_TRUE(server.stop());
+}
+
+// A host that cannot be seen (unmapped, iconified) shows nothing: a saver
+// in it waits, costing next to no CPU, and draws once the host is shown.
+TEST_F(Glimmerfall, HiddenHostGetsItsFrameOnlyOnceShown)
+{
+    // Measured once start-up (shaders, model) is long over; a saver busy in
+    // that time takes most of a core.
+    constexpr double kSettleSeconds = 1.0;
+    constexpr double kMeasuredSeconds = 2.0;
+    constexpr double kIdleCpuShare = 0.1;
+    for (const char* option : {"/p", "--window-id"}) {
+        Host host({"152", "112", "unmapped"});
+        ASSERT_NE(host.id, 0u) << host.process.err();
+        auto saver = start({option, std::to_string(host.id)});
+        ASSERT_TRUE(waitUntil([&] { return !probe::children(host.id).empty() || !saver->running(); },
+                              kStartSeconds));
+        ASSERT_TRUE(saver->running()) << option << "\n" << saver->err();
+
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+        const double before = testsupport::cpuSeconds(saver->pid());
+        std::this_thread::sleep_for(std::chrono::duration<double>(kMeasuredSeconds));
+        const double used = testsupport::cpuSeconds(saver->pid()) - before;
+        EXPECT_LT(used, kIdleCpuShare * kMeasuredSeconds) << option << ": CPU seconds used while the host was hidden";
+
+        host.process.signal(SIGHUP);  // shows the host
+        EXPECT_TRUE(waitUntil([&] { return hostBackgroundShare(probe::pixels(host.id, 152, 112)) < 0.05; },
+                              kStartSeconds))
+            << option << ": the host shows the frame once shown";
+        saver->signal(SIGTERM);
+        expectEndsWithZero(*saver, option);
+    }
+}
+
+struct StartUpEnding {
+    const char* what;
+    std::vector<std::string> hostArgs;
+    int signalToHost;  // 0: the host ends by itself
+    double afterSeconds;
+    bool afterAttach;  // counted from when our window is in the host, else from the start
+};
+
+const StartUpEnding kStartUpEndings[] = {
+    {"destroyed as soon as our window is in it", {"152", "112", "destroy-on-child"}, 0, 0.0, false},
+    {"destroyed while hidden", {"152", "112", "unmapped"}, SIGUSR2, 0.5, true},
+    {"destroyed at once", {"152", "112"}, SIGUSR2, 0.0, false},
+    {"destroyed after 50 ms", {"152", "112"}, SIGUSR2, 0.05, false},
+    {"destroyed after 150 ms", {"152", "112"}, SIGUSR2, 0.15, false},
+    {"host process killed after 100 ms", {"152", "112"}, SIGKILL, 0.1, false},
+};
+
+// A hosted run whose host goes away at any moment of its start-up ends with
+// 0 at once, without a box nobody could answer.
+TEST_F(Glimmerfall, HostGoneDuringStartUpEndsAHostedRunWithZero)
+{
+    for (const StartUpEnding& ending : kStartUpEndings) {
+        Host host(ending.hostArgs);
+        ASSERT_NE(host.id, 0u) << host.process.err();
+        auto saver = start({"--window-id", std::to_string(host.id)});
+        if (ending.afterAttach)
+            waitUntil([&] { return !probe::children(host.id).empty() || !saver->running(); }, kStartSeconds);
+        std::this_thread::sleep_for(std::chrono::duration<double>(ending.afterSeconds));
+        if (ending.signalToHost)
+            host.process.signal(ending.signalToHost);
+        expectEndsWithZero(*saver, ending.what);
+    }
+}
+
+struct HugeHost {
+    const char* what;
+    int sizes[2][2];  // width and height at start, then after SIGUSR1
+};
+
+const HugeHost kHugeHosts[] = {
+    {"32767 x 32767 from the start, then 200 x 150", {{32767, 32767}, {200, 150}}},
+    {"200 x 150, then grown to 32767 x 32767", {{200, 150}, {32767, 32767}}},
+};
+
+// X allows windows of 32767 x 32767, more than GL can draw: the attached
+// window stays within GL's limits and the run goes on.
+TEST_F(Glimmerfall, HugeHostIsDrawnWithinWhatGlCanDraw)
+{
+    GLint limits[2] = {0, 0};
+    {
+        const testsupport::HiddenGlWindow gl;
+        ASSERT_TRUE(gl.ok()) << gl.error();
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limits);
+    }
+    if (limits[0] >= 32767 && limits[1] >= 32767)
+        GTEST_SKIP() << "this GL draws any window X allows: nothing to bound";
+    for (const HugeHost& c : kHugeHosts) {
+        std::vector<std::string> hostArgs;
+        for (const auto& size : c.sizes)
+            hostArgs.insert(hostArgs.end(), {std::to_string(size[0]), std::to_string(size[1])});
+        Host host(hostArgs);
+        ASSERT_NE(host.id, 0u) << host.process.err();
+        auto saver = start({"--window-id", std::to_string(host.id)});
+        probe::WindowId w = 0;
+        ASSERT_TRUE(waitUntil([&] { return (w = host.attached()) != 0 || !saver->running(); }, kStartSeconds))
+            << c.what << "\n" << saver->err();
+        for (int step = 0; step < 2; ++step) {
+            if (step == 1)
+                host.process.signal(SIGUSR1);
+            const int width = std::min(c.sizes[step][0], limits[0]);
+            const int height = std::min(c.sizes[step][1], limits[1]);
+            probe::Geometry g;
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    g = probe::geometry(w);
+                    return g.width == width && g.height == height;
+                },
+                kStartSeconds))
+                << c.what << ": " << g.width << " x " << g.height << ", expected " << width << " x " << height;
+            EXPECT_FALSE(saver->waitExit(kKeepsRunningSeconds)) << c.what << "\n" << saver->err();
+        }
+        saver->signal(SIGTERM);
+        expectEndsWithZero(*saver, c.what);
+    }
+}
+
+// The X server ended a few milliseconds into start-up: whether Xlib, xcb or
+// the GL driver notices first, the run ends with 0.
+TEST_F(Glimmerfall, DisplayLostDuringStartUpEndsWithZero)
+{
+    constexpr int kRuns = 16;
+    constexpr int kStepMilliseconds = 10;
+    for (const char* option : {"/s", "--root"}) {
+        for (int run = 0; run < kRuns; ++run) {
+            testsupport::XServer server(640, 480, {"-noreset"});
+            ASSERT_TRUE(server.running()) << "no display server of our own: " << server.errors();
+            auto saver = start({option}, {"DISPLAY=" + server.name(), "XSCREENSAVER_WINDOW"});
+            const int after = run * kStepMilliseconds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(after));
+            server.terminate();
+            expectEndsWithZero(*saver, std::string(option) + ", server ended after " + std::to_string(after) + " ms");
+        }
+    }
+}
+
+// Started with standard input, output and error closed, it must not hand
+// their numbers to the lock file or the display connection: the model
+// loader's trace on standard output would go into the X connection.
+TEST_F(Glimmerfall, ClosedStandardStreamsAreOpenedOnTheNullDevice)
+{
+    // A plain start: the lock file is opened before the display.
+    Child saver("/bin/sh", {"-c", std::string("exec <&- >&- 2>&- '") + kExecutable + "'"},
+                {"XDG_RUNTIME_DIR=" + runtimeDir});
+    ASSERT_NE(waitForWindow(saver), 0u) << "no window";
+    for (int fd = 0; fd <= 2; ++fd) {
+        char target[64] = {};
+        const std::string link = "/proc/" + std::to_string(saver.pid()) + "/fd/" + std::to_string(fd);
+        EXPECT_GT(readlink(link.c_str(), target, sizeof target - 1), 0) << "descriptor " << fd << " is closed";
+        EXPECT_STREQ(target, "/dev/null") << "descriptor " << fd;
+    }
+    EXPECT_FALSE(saver.waitExit(kKeepsRunningSeconds)) << "ended";
+    EXPECT_NE(probe::viewableWindowOf(saver.pid(), "Glimmerfall"), 0u) << "the window has gone";
+    saver.signal(SIGTERM);
+    expectEndsWithZero(saver, "SIGTERM");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // Before the X headers, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -175,7 +176,7 @@ TEST_F(HostedRun, TwoRootRunsDrawOnTheirOwnHostsAtOnce)
     ASSERT_NE(left.plug, 0u) << left.process.err();
     ASSERT_NE(right.plug, 0u) << right.process.err();
     auto first = start({"--root"}, {"XSCREENSAVER_WINDOW=" + left.hexId()});
-    auto second = start({"-root"}, {"XSCREENSAVER_WINDOW= " + std::to_string(right.plug)});
+    auto second = start({"-root"}, {"XSCREENSAVER_WINDOW= " + std::to_string(right.plug) + " \n"});
 
     const Window firstWindow = waitForWindowIn(screen, left.plug, *first);
     const Window secondWindow = waitForWindowIn(screen, right.plug, *second);
@@ -336,6 +337,61 @@ TEST_F(HostedRun, RootRunTakesAVirtualRoot)
     EXPECT_TRUE(own.viewableWithSize(w, 160, 120));
 
     expectTermEndsIt(*saver, "SIGTERM");
+}
+
+struct HostedFailure {
+    const char* what;
+    bool withoutGlx;  // on a server without GLX, else on one with two screens
+    std::vector<std::string> args;  // SCREEN1 stands for a window on the second screen
+    const char* xscreensaverWindow;  // null: unset
+};
+
+const HostedFailure kHostedFailures[] = {
+    {"a window id that is no window", false, {"--window-id", "1"}, nullptr},
+    {"XSCREENSAVER_WINDOW that is no window", false, {"--root"}, "0x1"},
+    {"a virtual root that is no window", false, {"--root"}, nullptr},
+    {"a host on another screen", false, {"--window-id", "SCREEN1"}, nullptr},
+    {"a display without GLX", true, {"--root"}, nullptr},
+};
+
+// A hosted run's screen belongs to its host (a locker, say): nobody can
+// answer a box there. A failure is written on stderr, and the run ends with
+// 0 at once instead of waiting for a click.
+TEST_F(HostedRun, FailuresAreWrittenNotShown)
+{
+    // Servers of the test's own; declared before the connections to them,
+    // so that they close first.
+    const testsupport::XServer twoScreens(640, 480, {"-noreset", "-screen", "1", "320x240x24"});
+    const testsupport::XServer withoutGlx(640, 480, {"-noreset", "-extension", "GLX"});
+    ASSERT_TRUE(twoScreens.running()) << twoScreens.errors();
+    ASSERT_TRUE(withoutGlx.running()) << withoutGlx.errors();
+    Screen own(twoScreens.name());
+    ASSERT_NE(own.d, nullptr);
+    ASSERT_EQ(ScreenCount(own.d), 2);
+    const Window onSecondScreen = XCreateSimpleWindow(own.d, RootWindow(own.d, 1), 0, 0, 160, 120, 0, 0, 0);
+    XMapWindow(own.d, onSecondScreen);
+    // A window manager's virtual root naming a window that does not exist.
+    const Window vrootHolder = XCreateSimpleWindow(own.d, own.root(), 0, 0, 16, 16, 0, 0, 0);
+    const Window noWindow = 1;
+    XChangeProperty(own.d, vrootHolder, XInternAtom(own.d, "__SWM_VROOT", False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&noWindow), 1);
+    XSync(own.d, False);
+
+    for (const HostedFailure& c : kHostedFailures) {
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "SCREEN1")
+                a = std::to_string(onSecondScreen);
+        const std::string display = c.withoutGlx ? withoutGlx.name() : twoScreens.name();
+        std::string variable = "XSCREENSAVER_WINDOW";
+        if (c.xscreensaverWindow)
+            variable += std::string("=") + c.xscreensaverWindow;
+        auto saver = start(args, {"DISPLAY=" + display, variable});
+        ASSERT_TRUE(saver->waitExit(kExitSeconds)) << c.what << ": still running, a box waits\n" << saver->err();
+        EXPECT_EQ(saver->exitStatus(), 0) << c.what;
+        EXPECT_NE(saver->err().find("Debug: Failed to open window\n"), std::string::npos)
+            << c.what << "\n" << saver->err();
+    }
 }
 
 }  // namespace

@@ -98,6 +98,24 @@ void Child::signal(int sig)
         kill(pid_, sig);
 }
 
+double cpuSeconds(pid_t pid)
+{
+    // /proc/PID/stat: after the command name in parentheses come the state
+    // (field 3) and, as fields 14 and 15, user and system time in ticks.
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1.0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field)
+        fields >> skipped;
+    unsigned long long user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return -1.0;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -43,6 +43,10 @@ private:
     std::string outPath_, errPath_;
 };
 
+// The CPU time, user and system, a running process has used so far, in
+// seconds; negative when it cannot be read.
+double cpuSeconds(pid_t pid);
+
 // A file's whole content; empty when it cannot be read.
 std::string readFile(const std::string& path);
 
