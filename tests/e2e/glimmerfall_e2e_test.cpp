@@ -184,14 +184,25 @@ TEST_F(Glimmerfall, CloseRequestEndsIt)
     expectEndsWithZero(*saver, "close request");
 }
 
+// Also when the host started it with them blocked: a blocked mask survives
+// exec, so the child inherits the one set here around its start.
 TEST_F(Glimmerfall, TerminationSignalsEndItWithZero)
 {
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        auto saver = start({"/s"});
-        ASSERT_NE(waitForWindow(*saver), 0u) << saver->err();
-        saver->signal(sig);
-        expectEndsWithZero(*saver, "signal " + std::to_string(sig));
-    }
+    for (bool blocked : {false, true})
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            const std::string what = "signal " + std::to_string(sig) + (blocked ? " (started blocked)" : "");
+            sigset_t mask, before;
+            sigemptyset(&mask);
+            if (blocked)
+                for (int s : {SIGTERM, SIGINT, SIGHUP})
+                    sigaddset(&mask, s);
+            sigprocmask(SIG_BLOCK, &mask, &before);
+            auto saver = start({"/s"});
+            sigprocmask(SIG_SETMASK, &before, nullptr);
+            ASSERT_NE(waitForWindow(*saver), 0u) << what << "\n" << saver->err();
+            saver->signal(sig);
+            expectEndsWithZero(*saver, what);
+        }
 }
 
 TEST_F(Glimmerfall, SecondPreviewOrPlainStartEndsAtOnceWhileFullScreenStarts)
