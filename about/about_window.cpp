@@ -4,6 +4,7 @@
 #include "about/dib.h"
 #include "app/window_icon.h"
 #include "app/window_icon_table.h"
+#include "platform/dialog_display.h"
 #include "platform/message_box.h"
 #include "platform/open_url.h"
 
@@ -186,18 +187,15 @@ AboutWindow::AboutWindow()
                  "Questions? Write to support@quillmere.example"),
       productTitle("Glimmerfall")
 {
-    // FLTK ends the process with status 1 when it cannot open the display,
-    // so the display is tried first; past this point its fatal errors (the
-    // display lost on the way) end the process with status 0. The process
-    // entry keeps a write to a lost display from ending it by SIGPIPE first.
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe) {
+    // FLTK would end the process with status 1 without a display. Past this
+    // point its fatal errors (the display lost on the way) end the process
+    // with status 0. The process entry keeps a write to a lost display from
+    // ending it by SIGPIPE first.
+    if (!platform::openDialogDisplay()) {
         platform::showMessageBox("Window Registration Failed!", kErrorCaption, platform::BoxIcon::Exclamation);
         return;
     }
-    XCloseDisplay(probe);
     Fl::fatal = fatalError;
-    fl_open_display();
     Fl::set_font(kBodyFont, " Arial");
     Fl::set_font(kHeadingFont, "BArial");
     Fl::set_labeltype(kPlainText, drawPlainText, measurePlainText);

@@ -3,6 +3,7 @@
 
 #include "about/about_layout.h"
 #include "about/dib.h"
+#include "deadlines.h"
 #include "process.h"
 #include "x11_display.h"
 
@@ -349,6 +350,28 @@ TEST_F(AboutWindowE2E, LosingTheDisplayEndsTheProcessWithStatusZero)
     stopServer();
     expectCleanExit();
     EXPECT_NE(about_->err().find("Error!: The About window had to close"), std::string::npos) << about_->err();
+}
+
+// A server with no other client resets when its last client leaves and
+// refuses connections while it does: the About window must come up on the
+// program's first connection, every time.
+TEST(AboutWindowOnAFreshServer, OpensEveryTime)
+{
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        testsupport::XServer server(kScreenWidth, kScreenHeight);  // without -noreset
+        ASSERT_TRUE(server.running()) << server.errors();
+        Child about(GLIMMERFALL_EXECUTABLE, {"/c"}, {"DISPLAY=" + server.name()});
+        // Nothing else connects before the window has had time to open.
+        waitUntil([&] { return !about.running(); }, testsupport::kKeepsRunningSeconds);
+        ASSERT_TRUE(about.running()) << about.err();
+        testsupport::XConnection display(server.name());
+        Window w = 0;
+        ASSERT_TRUE(waitUntil([&] { return (w = findAboutWindow(display.get())) != 0; }, 30));
+        testsupport::requestClose(display.get(), w);
+        ASSERT_TRUE(about.waitExit(20));
+        EXPECT_EQ(about.exitStatus(), 0) << about.err();
+    }
 }
 
 TEST(AboutWindowWithoutDisplay, ReportsAndExitsWithStatusZero)
