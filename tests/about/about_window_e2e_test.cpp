@@ -12,7 +12,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,18 +90,6 @@ Window findAboutWindow(Display* d)
     return 0;
 }
 
-bool directoryEmpty(const std::string& path)
-{
-    DIR* dir = opendir(path.c_str());
-    if (!dir)
-        return false;
-    int entries = 0;
-    while (dirent* e = readdir(dir))
-        entries += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
-    closedir(dir);
-    return entries == 0;
-}
-
 class AboutWindowE2E : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,9 +98,7 @@ protected:
         ASSERT_NE(display_.get(), nullptr);
         ASSERT_TRUE(tempDir_.made());
         workDir_ = tempDir_.path();
-        runtimeDir_ = workDir_ + "/runtime";
         binDir_ = workDir_ + "/bin";
-        mkdir(runtimeDir_.c_str(), 0700);
         mkdir(binDir_.c_str(), 0755);
         // A stand-in for the desktop's opener that records each call.
         const std::string opener = binDir_ + "/xdg-open";
@@ -129,7 +114,7 @@ protected:
         const char* path = std::getenv("PATH");
         about_ = std::make_unique<Child>(
             GLIMMERFALL_EXECUTABLE, args,
-            std::vector<std::string>{"DISPLAY=" + server_.name(), "XDG_RUNTIME_DIR=" + runtimeDir_,
+            std::vector<std::string>{"DISPLAY=" + server_.name(),
                                      "PATH=" + binDir_ + ":" + (path ? path : "/usr/bin:/bin")});
         Window w = 0;
         waitUntil([&] { return (w = findAboutWindow(display_.get())) != 0 || !about_->running(); }, 30);
@@ -173,7 +158,7 @@ protected:
     testsupport::XConnection display_{server_.name()};
     std::unique_ptr<Child> about_;
     testsupport::TempDir tempDir_{"gf-about-e2e"};
-    std::string workDir_, runtimeDir_, binDir_;
+    std::string workDir_, binDir_;
 };
 
 TEST_F(AboutWindowE2E, ConfigureShowsTheFixedWindowWithoutGlOrLock)
@@ -214,16 +199,19 @@ TEST_F(AboutWindowE2E, ConfigureShowsTheFixedWindowWithoutGlOrLock)
     EXPECT_EQ(icon[1], 64u);
     EXPECT_EQ(icon[2] >> 24, 0u) << "top-left pixel is transparent";
 
-    // No GL window, no GL driver loaded, no single-instance lock.
+    // No GL window, no GL driver loaded, no single-instance lock (a selection
+    // of the display).
+    const std::string lockName = "K_OPENGL_SCREENSAVER_" + std::to_string(geteuid());
+    const Atom lock = XInternAtom(d, lockName.c_str(), False);
     EXPECT_EQ(viewableTopLevels(d).size(), 1u);
     const std::string maps = readFile("/proc/" + std::to_string(about_->pid()) + "/maps");
     EXPECT_EQ(maps.find("_dri.so"), std::string::npos);
     EXPECT_EQ(maps.find("libGLX_mesa"), std::string::npos);
-    EXPECT_TRUE(directoryEmpty(runtimeDir_));
+    EXPECT_EQ(XGetSelectionOwner(d, lock), static_cast<Window>(None));
 
     testsupport::requestClose(d, w);
     expectCleanExit();
-    EXPECT_TRUE(directoryEmpty(runtimeDir_));
+    EXPECT_EQ(XGetSelectionOwner(d, lock), static_cast<Window>(None));
 }
 
 TEST_F(AboutWindowE2E, PaintsBackgroundBitmapHeadingAndNotice)

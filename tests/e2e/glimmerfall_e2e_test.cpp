@@ -43,20 +43,17 @@ std::string xdotool(const std::string& arguments)
     return testsupport::shell("xdotool " + arguments + " 2>/dev/null");
 }
 
-// Each test gets a lock directory of its own, so tests never see each
-// other's instances.
+// The single-instance lock belongs to the display: the tests on it run one
+// at a time and end their instances, so none sees another test's.
 class Glimmerfall : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(probe::displayAvailable()) << "the end-to-end tests need an X display ($DISPLAY)";
-        ASSERT_TRUE(runtimeTempDir.made());
-        runtimeDir = runtimeTempDir.path();
     }
 
     std::unique_ptr<Child> start(const std::vector<std::string>& args, std::vector<std::string> env = {})
     {
-        env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
         return std::make_unique<Child>(kExecutable, args, env);
     }
 
@@ -83,9 +80,6 @@ protected:
         ASSERT_TRUE(child.waitExit(kExitSeconds)) << what << ": still running";
         EXPECT_EQ(child.exitStatus(), 0) << what << "\n" << child.err();
     }
-
-    testsupport::TempDir runtimeTempDir{"gf-e2e"};
-    std::string runtimeDir;
 };
 
 // A preview host window in a process of its own.
