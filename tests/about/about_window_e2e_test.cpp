@@ -362,6 +362,170 @@ TEST(AboutWindowOnAFreshServer, OpensEveryTime)
     }
 }
 
+// Where a window is on the screen: its outer top-left corner and its size.
+struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Placement& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Placement& p)
+{
+    return os << p.width << " x " << p.height << " at (" << p.x << ", " << p.y << ")";
+}
+
+Placement placementOf(Display* d, Window w)
+{
+    Placement p;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a))
+        return p;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child);
+    p.width = a.width;
+    p.height = a.height;
+    return p;
+}
+
+// The window a window manager framed w in (its ancestor just below the
+// root), or w itself.
+Window outerWindow(Display* d, Window w)
+{
+    for (;;) {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &kids, &count))
+            return w;
+        if (kids)
+            XFree(kids);
+        if (parent == root || parent == 0)
+            return w;
+        w = parent;
+    }
+}
+
+std::vector<long> motifHints(Display* d, Window w)
+{
+    std::vector<long> hints;
+    const Atom atom = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, atom, 0, 5, False, atom, &type, &format, &count, &after, &data) == Success
+        && format == 32)
+        hints.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data)
+        XFree(data);
+    return hints;
+}
+
+// Motif hints: functions and decorations given; move and close; border,
+// title and its menu. No minimise, maximise or resize.
+const std::vector<long> kOnlyClose{1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+
+Window findAboutWindowAnywhere(Display* d)
+{
+    for (testsupport::WindowId w : testsupport::descendants(d, DefaultRootWindow(d)))
+        if (testsupport::viewable(d, w) && testsupport::windowName(d, w) == "About")
+            return w;
+    return 0;
+}
+
+// Without a window manager the window itself is the 400 x 300 at the
+// placement, also where that lies off the screen's edge or near its top,
+// where FLTK on its own would move it.
+TEST(AboutWindowPlacement, ExactlyAtThePlacementWithoutAWindowManager)
+{
+    struct Case {
+        int screenWidth, screenHeight;
+        Placement expected;
+    } cases[] = {
+        {320, 240, {-40, -30, 400, 300}},
+        {640, 320, {120, 10, 400, 300}},
+        {1920, 1080, {760, 390, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenWidth) + " x " + std::to_string(c.screenHeight));
+        testsupport::XServer server(c.screenWidth, c.screenHeight, {"-noreset"});
+        ASSERT_TRUE(server.running()) << server.errors();
+        testsupport::XConnection display(server.name());
+        Display* d = display.get();
+        Child about(GLIMMERFALL_EXECUTABLE, {"/c"}, {"DISPLAY=" + server.name()});
+        Window w = 0;
+        ASSERT_TRUE(waitUntil([&] { return (w = findAboutWindow(d)) != 0 || !about.running(); }, 30)) << about.err();
+        waitUntil([&] { return placementOf(d, w) == c.expected; }, 10);
+        EXPECT_EQ(placementOf(d, w), c.expected);
+        EXPECT_EQ(motifHints(d, w), kOnlyClose);
+        testsupport::requestClose(d, w);
+        ASSERT_TRUE(about.waitExit(20));
+        EXPECT_EQ(about.exitStatus(), 0) << about.err();
+    }
+}
+
+// Under a window manager the frame is what measures 400 x 300 at the
+// placement, and the client area is smaller by the frame's borders.
+TEST(AboutWindowPlacement, FrameOfAWindowManagerFitsTheWindowsSize)
+{
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no openbox here (scripts/setup installs it)";
+    testsupport::XServer server(320, 240, {"-noreset"});
+    ASSERT_TRUE(server.running()) << server.errors();
+    testsupport::XConnection display(server.name());
+    Display* d = display.get();
+    testsupport::TempDir home("gf-about-wm");
+    Child manager("openbox", {"--sm-disable"}, {"DISPLAY=" + server.name(), "HOME=" + home.path()});
+    const Atom managerSelection = XInternAtom(d, "WM_S0", False);
+    ASSERT_TRUE(waitUntil([&] { return XGetSelectionOwner(d, managerSelection) != None; }, 30)) << manager.err();
+    // The manager is ready once it frames a window of ours: one mapped while
+    // it is still starting up stays unmapped, so the test maps it again.
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    bool ready = false;
+    for (int tries = 0; tries < 60 && !ready; ++tries) {
+        XMapWindow(d, probe);
+        ready = waitUntil([&] { return outerWindow(d, probe) != probe; }, 0.5);
+        if (!ready)
+            XUnmapWindow(d, probe);
+    }
+    ASSERT_TRUE(ready) << manager.err();
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+
+    Child about(GLIMMERFALL_EXECUTABLE, {"/c"}, {"DISPLAY=" + server.name()});
+    const Placement outer{-40, -30, 400, 300};
+    Window w = 0;
+    std::vector<unsigned long> frame;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            w = findAboutWindowAnywhere(d);
+            frame = w ? testsupport::cardinals(d, w, "_NET_FRAME_EXTENTS") : std::vector<unsigned long>{};
+            return (frame.size() == 4 && placementOf(d, outerWindow(d, w)) == outer) || !about.running();
+        },
+        30))
+        << about.err();
+    ASSERT_NE(w, 0u);
+    ASSERT_EQ(frame.size(), 4u);
+    const int left = static_cast<int>(frame[0]), right = static_cast<int>(frame[1]);
+    const int top = static_cast<int>(frame[2]), bottom = static_cast<int>(frame[3]);
+    EXPECT_GT(top, 0) << "the manager drew no title bar";
+    EXPECT_EQ(placementOf(d, outerWindow(d, w)), outer);
+    EXPECT_EQ(placementOf(d, w), (Placement{outer.x + left, outer.y + top, 400 - left - right, 300 - top - bottom}));
+
+    XSizeHints size{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(d, w, &size, &supplied));
+    EXPECT_TRUE((size.flags & PMinSize) && (size.flags & PMaxSize) && size.min_width == size.max_width
+                && size.min_height == size.max_height)
+        << "resizable";
+    EXPECT_EQ(motifHints(d, w), kOnlyClose);
+
+    testsupport::requestClose(d, w);
+    ASSERT_TRUE(about.waitExit(20));
+    EXPECT_EQ(about.exitStatus(), 0) << about.err();
+}
+
 TEST(AboutWindowWithoutDisplay, ReportsAndExitsWithStatusZero)
 {
     Child about(GLIMMERFALL_EXECUTABLE, {"/c"}, {"DISPLAY"});
