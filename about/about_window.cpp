@@ -4,6 +4,7 @@
 #include "about/dib.h"
 #include "app/window_icon.h"
 #include "app/window_icon_table.h"
+#include "platform/dialog_display.h"
 #include "platform/message_box.h"
 #include "platform/open_url.h"
 
@@ -14,6 +15,7 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -174,6 +176,95 @@ void fatalError(const char* format, ...)
     std::_Exit(0);
 }
 
+// A 32-bit CARDINAL list property of the window; empty when it is absent.
+std::vector<long> cardinals(Window window, const char* name)
+{
+    std::vector<long> values;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, window, XInternAtom(fl_display, name, False), 0, 16, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success
+        && type == XA_CARDINAL && format == 32)
+        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// Of the frame's functions a window manager offers only moving and closing,
+// with a title bar and its menu: no minimise, maximise or resize. These are
+// the Motif hints, which the EWMH window managers read as well.
+void allowOnlyClose(Window window)
+{
+    enum : long { kFunctions = 1, kDecorations = 2 };
+    enum : long { kMove = 4, kClose = 32 };
+    enum : long { kBorder = 2, kTitle = 8, kMenu = 16 };
+    long hints[5] = {kFunctions | kDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
+    const Atom atom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(fl_display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+// The window's outer top-left corner goes exactly where the placement says,
+// also off the screen's edge: FLTK moves a new window fully onto the screen
+// (and 20 pixels below its top), so the position is set again once it is
+// shown. Where a window manager frames it, the frame is what measures
+// 400 x 300 and the client area is smaller by the frame's borders, which the
+// manager tells (_NET_FRAME_EXTENTS) once it has framed the window: a manager
+// that starts after the window, or never tells, leaves the full size.
+class Placement {
+public:
+    Placement(Fl_Window& window, about::Point at) : window_(window), at_(at) {}
+    ~Placement() { Fl::remove_timeout(fitFrame, this); }
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
+
+    void apply()
+    {
+        place(0, 0);
+        const std::string managerSelection = "WM_S" + std::to_string(fl_screen);
+        if (XGetSelectionOwner(fl_display, XInternAtom(fl_display, managerSelection.c_str(), False)) != None)
+            Fl::add_timeout(kPollSeconds, fitFrame, this);
+    }
+
+private:
+    static constexpr double kPollSeconds = 0.05;
+    static constexpr int kPolls = 200;
+
+    // FLTK already believes the window is at the placement, so the move goes
+    // to the server directly. FLTK asks for static gravity: the position is
+    // the client area's, inside the frame.
+    void place(int left, int top)
+    {
+        XMoveWindow(fl_display, fl_xid(&window_), at_.x + left, at_.y + top);
+    }
+
+    static void fitFrame(void* data)
+    {
+        Placement& self = *static_cast<Placement*>(data);
+        if (!self.window_.shown())
+            return;
+        const std::vector<long> frame = cardinals(fl_xid(&self.window_), "_NET_FRAME_EXTENTS");
+        if (frame.size() != 4) {
+            if (++self.polls_ < kPolls)
+                Fl::repeat_timeout(kPollSeconds, fitFrame, data);
+            return;
+        }
+        const int left = static_cast<int>(frame[0]), top = static_cast<int>(frame[2]);
+        // Also fixes the size hints at the new size, and FLTK writes its own
+        // Motif hints with them.
+        self.window_.size(about::kWindowWidth - left - static_cast<int>(frame[1]),
+                          about::kWindowHeight - top - static_cast<int>(frame[3]));
+        allowOnlyClose(fl_xid(&self.window_));
+        self.place(left, top);
+    }
+
+    Fl_Window& window_;
+    about::Point at_;
+    int polls_ = 0;
+};
+
 }  // namespace
 
 AboutWindow::AboutWindow()
@@ -186,18 +277,15 @@ AboutWindow::AboutWindow()
                  "Questions? Write to support@quillmere.example"),
       productTitle("Glimmerfall")
 {
-    // FLTK ends the process with status 1 when it cannot open the display,
-    // so the display is tried first; past this point its fatal errors (the
-    // display lost on the way) end the process with status 0. The process
-    // entry keeps a write to a lost display from ending it by SIGPIPE first.
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe) {
+    // FLTK would end the process with status 1 without a display. Past this
+    // point its fatal errors (the display lost on the way) end the process
+    // with status 0. The process entry keeps a write to a lost display from
+    // ending it by SIGPIPE first.
+    if (!platform::openDialogDisplay()) {
         platform::showMessageBox("Window Registration Failed!", kErrorCaption, platform::BoxIcon::Exclamation);
         return;
     }
-    XCloseDisplay(probe);
     Fl::fatal = fatalError;
-    fl_open_display();
     Fl::set_font(kBodyFont, " Arial");
     Fl::set_font(kHeadingFont, "BArial");
     Fl::set_labeltype(kPlainText, drawPlainText, measurePlainText);
@@ -206,8 +294,8 @@ AboutWindow::AboutWindow()
     int screenX, screenY, screenWidth, screenHeight;
     Fl::screen_xywh(screenX, screenY, screenWidth, screenHeight, 0);
 
-    AboutFrame window(about::centredPlacement(screenWidth, screenHeight), title,
-                      about::loadBitmapResource(kBitmapId));
+    const about::Point at = about::centredPlacement(screenWidth, screenHeight);
+    AboutFrame window(at, title, about::loadBitmapResource(kBitmapId));
     window.xclass(className);
     // The icon table lists the picture column by column; an image wants it
     // row by row.
@@ -234,6 +322,9 @@ AboutWindow::AboutWindow()
         platform::showMessageBox("Window Creation Failed!", kErrorCaption, platform::BoxIcon::Exclamation);
         return;
     }
+    allowOnlyClose(fl_xid(&window));
+    Placement placement(window, at);
+    placement.apply();
     while (window.shown())
         Fl::wait();
 }

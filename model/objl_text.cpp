@@ -137,12 +137,19 @@ bool parseFloat(const std::string& text, float& value)
 {
     const char* start = text.c_str();
     char* end = nullptr;
-    errno = 0;
     const locale_t locale = cLocale();
     const double d = locale ? strtod_l(start, &end, locale) : std::strtod(start, &end);
-    if (end == start || errno == ERANGE || !std::isfinite(d) || std::fabs(d) > FLT_MAX)
+    // Out of range means the float would be infinite: a value up to half a
+    // step above FLT_MAX still rounds to FLT_MAX, and one too small for any
+    // float rounds to zero. The narrowing is spelled out because a cast of a
+    // double beyond FLT_MAX is undefined.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp+127;  // FLT_MAX + half its last step
+    if (end == start || std::isnan(d) || std::fabs(d) >= kRoundsToInfinity)
         return false;
-    value = static_cast<float>(d);
+    if (std::fabs(d) > FLT_MAX)
+        value = d > 0 ? FLT_MAX : -FLT_MAX;
+    else
+        value = static_cast<float>(d);
     return true;
 }
 

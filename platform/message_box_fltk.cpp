@@ -1,8 +1,9 @@
 #include "platform/message_box.h"
 
+#include "platform/dialog_display.h"
+
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
-#include <X11/Xlib.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -19,15 +20,14 @@ MessageBoxSink& sink()
 
 bool stderrOnly = false;
 
-// FLTK ends the process with status 1 when it cannot open its display, so
-// the display is tried first.
-bool displayAvailable()
+// The texts come with Windows line ends; FLTK would draw the CR as "^M".
+std::string withUnixLineEnds(const std::string& text)
 {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
-    XCloseDisplay(d);
-    return true;
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            result += text[i];
+    return result;
 }
 
 // FLTK gives up on a display lost while a box is open by exiting with status
@@ -64,14 +64,17 @@ void showMessageBox(const std::string& text, const std::string& caption, BoxIcon
         sink()(caption, text, icon);
         return;
     }
-    if (!displayAvailable())
+    // FLTK would end the process with status 1 without a display.
+    if (!openDialogDisplay())
         return;
     Fl::fatal = endOnFltkFatal;
+    fl_close = fl_ok;  // the one button reads "OK", as on every box
     fl_message_title(caption.c_str());
+    const std::string shown = withUnixLineEnds(text);
     if (icon == BoxIcon::Exclamation)
-        fl_alert("%s", text.c_str());
+        fl_alert("%s", shown.c_str());
     else
-        fl_message("%s", text.c_str());
+        fl_message("%s", shown.c_str());
 }
 
 }  // namespace platform

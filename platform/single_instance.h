@@ -1,14 +1,17 @@
 #pragma once
-// A per-user lock that tells whether another instance already runs. The lock
-// is held until the process ends, however it ends (SIGKILL included), and is
-// not inherited by programs the process starts.
+// A lock per user and display session that tells whether another instance
+// already runs there. The lock is held until the process ends, however it
+// ends (SIGKILL included), and is not inherited by programs the process
+// starts. No environment variable but the display moves it, and it lives in
+// the X server, not in a file another local user could plant or hold.
 
 #include <string>
 
 namespace platform {
 
 // Claims the lock called name. False only when another process holds it;
-// any other failure counts as the first instance.
+// any other failure (no display, say) counts as the first instance, and a
+// second claim by the holder succeeds.
 bool claimSingleInstance(const std::string& name);
 
 }  // namespace platform

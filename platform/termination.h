@@ -5,7 +5,7 @@
 namespace platform {
 
 // From now on SIGTERM, SIGINT and SIGHUP end the process at once with
-// exit status 0.
+// exit status 0, also when the process was started with them blocked.
 void endOnTerminationSignals();
 
 // From now on SIGTERM ends the process by SIGTERM itself, the way the

@@ -29,8 +29,15 @@ void setHandler(int sig, void (*handler)(int))
 
 void endOnTerminationSignals()
 {
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    // A blocked mask survives exec: a host that starts us with these signals
+    // blocked would otherwise leave us to SIGKILL alone.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         setHandler(sig, endProcess);
+        sigaddset(&handled, sig);
+    }
+    sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 void dieOfSigterm()

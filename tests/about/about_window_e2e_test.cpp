@@ -3,6 +3,7 @@
 
 #include "about/about_layout.h"
 #include "about/dib.h"
+#include "deadlines.h"
 #include "process.h"
 #include "x11_display.h"
 
@@ -11,7 +12,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,18 +90,6 @@ Window findAboutWindow(Display* d)
     return 0;
 }
 
-bool directoryEmpty(const std::string& path)
-{
-    DIR* dir = opendir(path.c_str());
-    if (!dir)
-        return false;
-    int entries = 0;
-    while (dirent* e = readdir(dir))
-        entries += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
-    closedir(dir);
-    return entries == 0;
-}
-
 class AboutWindowE2E : public ::testing::Test {
 protected:
     void SetUp() override
@@ -110,9 +98,7 @@ protected:
         ASSERT_NE(display_.get(), nullptr);
         ASSERT_TRUE(tempDir_.made());
         workDir_ = tempDir_.path();
-        runtimeDir_ = workDir_ + "/runtime";
         binDir_ = workDir_ + "/bin";
-        mkdir(runtimeDir_.c_str(), 0700);
         mkdir(binDir_.c_str(), 0755);
         // A stand-in for the desktop's opener that records each call.
         const std::string opener = binDir_ + "/xdg-open";
@@ -128,7 +114,7 @@ protected:
         const char* path = std::getenv("PATH");
         about_ = std::make_unique<Child>(
             GLIMMERFALL_EXECUTABLE, args,
-            std::vector<std::string>{"DISPLAY=" + server_.name(), "XDG_RUNTIME_DIR=" + runtimeDir_,
+            std::vector<std::string>{"DISPLAY=" + server_.name(),
                                      "PATH=" + binDir_ + ":" + (path ? path : "/usr/bin:/bin")});
         Window w = 0;
         waitUntil([&] { return (w = findAboutWindow(display_.get())) != 0 || !about_->running(); }, 30);
@@ -172,7 +158,7 @@ protected:
     testsupport::XConnection display_{server_.name()};
     std::unique_ptr<Child> about_;
     testsupport::TempDir tempDir_{"gf-about-e2e"};
-    std::string workDir_, runtimeDir_, binDir_;
+    std::string workDir_, binDir_;
 };
 
 TEST_F(AboutWindowE2E, ConfigureShowsTheFixedWindowWithoutGlOrLock)
@@ -213,16 +199,19 @@ TEST_F(AboutWindowE2E, ConfigureShowsTheFixedWindowWithoutGlOrLock)
     EXPECT_EQ(icon[1], 64u);
     EXPECT_EQ(icon[2] >> 24, 0u) << "top-left pixel is transparent";
 
-    // No GL window, no GL driver loaded, no single-instance lock.
+    // No GL window, no GL driver loaded, no single-instance lock (a selection
+    // of the display).
+    const std::string lockName = "K_OPENGL_SCREENSAVER_" + std::to_string(geteuid());
+    const Atom lock = XInternAtom(d, lockName.c_str(), False);
     EXPECT_EQ(viewableTopLevels(d).size(), 1u);
     const std::string maps = readFile("/proc/" + std::to_string(about_->pid()) + "/maps");
     EXPECT_EQ(maps.find("_dri.so"), std::string::npos);
     EXPECT_EQ(maps.find("libGLX_mesa"), std::string::npos);
-    EXPECT_TRUE(directoryEmpty(runtimeDir_));
+    EXPECT_EQ(XGetSelectionOwner(d, lock), static_cast<Window>(None));
 
     testsupport::requestClose(d, w);
     expectCleanExit();
-    EXPECT_TRUE(directoryEmpty(runtimeDir_));
+    EXPECT_EQ(XGetSelectionOwner(d, lock), static_cast<Window>(None));
 }
 
 TEST_F(AboutWindowE2E, PaintsBackgroundBitmapHeadingAndNotice)
@@ -349,6 +338,192 @@ TEST_F(AboutWindowE2E, LosingTheDisplayEndsTheProcessWithStatusZero)
     stopServer();
     expectCleanExit();
     EXPECT_NE(about_->err().find("Error!: The About window had to close"), std::string::npos) << about_->err();
+}
+
+// A server with no other client resets when its last client leaves and
+// refuses connections while it does: the About window must come up on the
+// program's first connection, every time.
+TEST(AboutWindowOnAFreshServer, OpensEveryTime)
+{
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        testsupport::XServer server(kScreenWidth, kScreenHeight);  // without -noreset
+        ASSERT_TRUE(server.running()) << server.errors();
+        Child about(GLIMMERFALL_EXECUTABLE, {"/c"}, {"DISPLAY=" + server.name()});
+        // Nothing else connects before the window has had time to open.
+        waitUntil([&] { return !about.running(); }, testsupport::kKeepsRunningSeconds);
+        ASSERT_TRUE(about.running()) << about.err();
+        testsupport::XConnection display(server.name());
+        Window w = 0;
+        ASSERT_TRUE(waitUntil([&] { return (w = findAboutWindow(display.get())) != 0; }, 30));
+        testsupport::requestClose(display.get(), w);
+        ASSERT_TRUE(about.waitExit(20));
+        EXPECT_EQ(about.exitStatus(), 0) << about.err();
+    }
+}
+
+// Where a window is on the screen: its outer top-left corner and its size.
+struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Placement& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Placement& p)
+{
+    return os << p.width << " x " << p.height << " at (" << p.x << ", " << p.y << ")";
+}
+
+Placement placementOf(Display* d, Window w)
+{
+    Placement p;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a))
+        return p;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child);
+    p.width = a.width;
+    p.height = a.height;
+    return p;
+}
+
+// The window a window manager framed w in (its ancestor just below the
+// root), or w itself.
+Window outerWindow(Display* d, Window w)
+{
+    for (;;) {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &kids, &count))
+            return w;
+        if (kids)
+            XFree(kids);
+        if (parent == root || parent == 0)
+            return w;
+        w = parent;
+    }
+}
+
+std::vector<long> motifHints(Display* d, Window w)
+{
+    std::vector<long> hints;
+    const Atom atom = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, atom, 0, 5, False, atom, &type, &format, &count, &after, &data) == Success
+        && format == 32)
+        hints.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data)
+        XFree(data);
+    return hints;
+}
+
+// Motif hints: functions and decorations given; move and close; border,
+// title and its menu. No minimise, maximise or resize.
+const std::vector<long> kOnlyClose{1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+
+Window findAboutWindowAnywhere(Display* d)
+{
+    for (testsupport::WindowId w : testsupport::descendants(d, DefaultRootWindow(d)))
+        if (testsupport::viewable(d, w) && testsupport::windowName(d, w) == "About")
+            return w;
+    return 0;
+}
+
+// Without a window manager the window itself is the 400 x 300 at the
+// placement, also where that lies off the screen's edge or near its top,
+// where FLTK on its own would move it.
+TEST(AboutWindowPlacement, ExactlyAtThePlacementWithoutAWindowManager)
+{
+    struct Case {
+        int screenWidth, screenHeight;
+        Placement expected;
+    } cases[] = {
+        {320, 240, {-40, -30, 400, 300}},
+        {640, 320, {120, 10, 400, 300}},
+        {1920, 1080, {760, 390, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenWidth) + " x " + std::to_string(c.screenHeight));
+        testsupport::XServer server(c.screenWidth, c.screenHeight, {"-noreset"});
+        ASSERT_TRUE(server.running()) << server.errors();
+        testsupport::XConnection display(server.name());
+        Display* d = display.get();
+        Child about(GLIMMERFALL_EXECUTABLE, {"/c"}, {"DISPLAY=" + server.name()});
+        Window w = 0;
+        ASSERT_TRUE(waitUntil([&] { return (w = findAboutWindow(d)) != 0 || !about.running(); }, 30)) << about.err();
+        waitUntil([&] { return placementOf(d, w) == c.expected; }, 10);
+        EXPECT_EQ(placementOf(d, w), c.expected);
+        EXPECT_EQ(motifHints(d, w), kOnlyClose);
+        testsupport::requestClose(d, w);
+        ASSERT_TRUE(about.waitExit(20));
+        EXPECT_EQ(about.exitStatus(), 0) << about.err();
+    }
+}
+
+// Under a window manager the frame is what measures 400 x 300 at the
+// placement, and the client area is smaller by the frame's borders.
+TEST(AboutWindowPlacement, FrameOfAWindowManagerFitsTheWindowsSize)
+{
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no openbox here (scripts/setup installs it)";
+    testsupport::XServer server(320, 240, {"-noreset"});
+    ASSERT_TRUE(server.running()) << server.errors();
+    testsupport::XConnection display(server.name());
+    Display* d = display.get();
+    testsupport::TempDir home("gf-about-wm");
+    Child manager("openbox", {"--sm-disable"}, {"DISPLAY=" + server.name(), "HOME=" + home.path()});
+    const Atom managerSelection = XInternAtom(d, "WM_S0", False);
+    ASSERT_TRUE(waitUntil([&] { return XGetSelectionOwner(d, managerSelection) != None; }, 30)) << manager.err();
+    // The manager is ready once it frames a window of ours: one mapped while
+    // it is still starting up stays unmapped, so the test maps it again.
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    bool ready = false;
+    for (int tries = 0; tries < 60 && !ready; ++tries) {
+        XMapWindow(d, probe);
+        ready = waitUntil([&] { return outerWindow(d, probe) != probe; }, 0.5);
+        if (!ready)
+            XUnmapWindow(d, probe);
+    }
+    ASSERT_TRUE(ready) << manager.err();
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+
+    Child about(GLIMMERFALL_EXECUTABLE, {"/c"}, {"DISPLAY=" + server.name()});
+    const Placement outer{-40, -30, 400, 300};
+    Window w = 0;
+    std::vector<unsigned long> frame;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            w = findAboutWindowAnywhere(d);
+            frame = w ? testsupport::cardinals(d, w, "_NET_FRAME_EXTENTS") : std::vector<unsigned long>{};
+            return (frame.size() == 4 && placementOf(d, outerWindow(d, w)) == outer) || !about.running();
+        },
+        30))
+        << about.err();
+    ASSERT_NE(w, 0u);
+    ASSERT_EQ(frame.size(), 4u);
+    const int left = static_cast<int>(frame[0]), right = static_cast<int>(frame[1]);
+    const int top = static_cast<int>(frame[2]), bottom = static_cast<int>(frame[3]);
+    EXPECT_GT(top, 0) << "the manager drew no title bar";
+    EXPECT_EQ(placementOf(d, outerWindow(d, w)), outer);
+    EXPECT_EQ(placementOf(d, w), (Placement{outer.x + left, outer.y + top, 400 - left - right, 300 - top - bottom}));
+
+    XSizeHints size{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(d, w, &size, &supplied));
+    EXPECT_TRUE((size.flags & PMinSize) && (size.flags & PMaxSize) && size.min_width == size.max_width
+                && size.min_height == size.max_height)
+        << "resizable";
+    EXPECT_EQ(motifHints(d, w), kOnlyClose);
+
+    testsupport::requestClose(d, w);
+    ASSERT_TRUE(about.waitExit(20));
+    EXPECT_EQ(about.exitStatus(), 0) << about.err();
 }
 
 TEST(AboutWindowWithoutDisplay, ReportsAndExitsWithStatusZero)

@@ -47,20 +47,17 @@ std::string xdotool(const std::string& arguments)
     return testsupport::shell("xdotool " + arguments + " 2>/dev/null");
 }
 
-// Each test gets a lock directory of its own, so tests never see each
-// other's instances.
+// The single-instance lock belongs to the display: the tests on it run one
+// at a time and end their instances, so none sees another test's.
 class Glimmerfall : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(probe::displayAvailable()) << "the end-to-end tests need an X display ($DISPLAY)";
-        ASSERT_TRUE(runtimeTempDir.made());
-        runtimeDir = runtimeTempDir.path();
     }
 
     std::unique_ptr<Child> start(const std::vector<std::string>& args, std::vector<std::string> env = {})
     {
-        env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
         return std::make_unique<Child>(kExecutable, args, env);
     }
 
@@ -87,9 +84,6 @@ protected:
         ASSERT_TRUE(child.waitExit(kExitSeconds)) << what << ": still running";
         EXPECT_EQ(child.exitStatus(), 0) << what << "\n" << child.err();
     }
-
-    testsupport::TempDir runtimeTempDir{"gf-e2e"};
-    std::string runtimeDir;
 };
 
 // A preview host window in a process of its own (gf_test_host arguments).
@@ -188,14 +182,25 @@ TEST_F(Glimmerfall, CloseRequestEndsIt)
     expectEndsWithZero(*saver, "close request");
 }
 
+// Also when the host started it with them blocked: a blocked mask survives
+// exec, so the child inherits the one set here around its start.
 TEST_F(Glimmerfall, TerminationSignalsEndItWithZero)
 {
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        auto saver = start({"/s"});
-        ASSERT_NE(waitForWindow(*saver), 0u) << saver->err();
-        saver->signal(sig);
-        expectEndsWithZero(*saver, "signal " + std::to_string(sig));
-    }
+    for (bool blocked : {false, true})
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            const std::string what = "signal " + std::to_string(sig) + (blocked ? " (started blocked)" : "");
+            sigset_t mask, before;
+            sigemptyset(&mask);
+            if (blocked)
+                for (int s : {SIGTERM, SIGINT, SIGHUP})
+                    sigaddset(&mask, s);
+            sigprocmask(SIG_BLOCK, &mask, &before);
+            auto saver = start({"/s"});
+            sigprocmask(SIG_SETMASK, &before, nullptr);
+            ASSERT_NE(waitForWindow(*saver), 0u) << what << "\n" << saver->err();
+            saver->signal(sig);
+            expectEndsWithZero(*saver, what);
+        }
 }
 
 TEST_F(Glimmerfall, SecondPreviewOrPlainStartEndsAtOnceWhileFullScreenStarts)

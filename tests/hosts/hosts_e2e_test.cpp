@@ -124,21 +124,17 @@ struct PlugHost {
     Window plug = 0;
 };
 
-// Each test gets a lock directory of its own, and holds the single-instance
-// lock there itself: a hosted run must start regardless.
+// Each test holds the display's single-instance lock itself: a hosted run
+// must start regardless.
 class HostedRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_NE(screen.d, nullptr) << "the end-to-end tests need an X display ($DISPLAY)";
-        ASSERT_TRUE(runtimeTempDir.made());
-        runtimeDir = runtimeTempDir.path();
-        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
         ASSERT_TRUE(platform::claimSingleInstance("K_OPENGL_SCREENSAVER"));
     }
     std::unique_ptr<Child> start(const std::vector<std::string>& args, std::vector<std::string> env)
     {
-        env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
         return std::make_unique<Child>(kExecutable, args, env);
     }
 
@@ -166,8 +162,6 @@ protected:
     }
 
     Screen screen;
-    testsupport::TempDir runtimeTempDir{"gf-hosts"};
-    std::string runtimeDir;
 };
 
 TEST_F(HostedRun, TwoRootRunsDrawOnTheirOwnHostsAtOnce)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -169,6 +170,9 @@ TEST(ObjlText, NumberConversions)
         {"0.3412\r", true, 0.3412f}, {"  -1.5e2x", true, -150.0f}, {"-0.0000", true, -0.0f},
         {"", false, 0}, {"\r", false, 0}, {"abc", false, 0}, {"1e999", false, 0},
         {"1e39", false, 0}, {"nan", false, 0}, {"inf", false, 0},
+        // Range ends where the narrowed float turns infinite, not at FLT_MAX.
+        {"3.4028235e38", true, FLT_MAX}, {"-3.4028235e38", true, -FLT_MAX},
+        {"3.40282356e38", true, FLT_MAX}, {"3.4028236e38", false, 0}, {"1e-400", true, 0.0f},
     };
     for (const FloatCase& k : floats) {
         float f = 0;

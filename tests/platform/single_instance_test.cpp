@@ -1,6 +1,5 @@
 #include "platform/single_instance.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,22 +8,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "process.h"
+#include "x11_display.h"
 
 namespace {
 
 const char* const kName = "K_OPENGL_SCREENSAVER";
+constexpr uid_t kVictim = 65534;  // nobody
 
-// A directory of the test's own, so that parallel runs never share a lock.
+// Two X servers of the test's own: two sessions of the same user.
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tempDir.made());
-        dir = tempDir.path();
+        ASSERT_TRUE(session.running()) << session.errors();
+        ASSERT_TRUE(otherSession.running()) << otherSession.errors();
     }
     void TearDown() override
     {
@@ -35,9 +39,11 @@ protected:
             }
     }
 
-    // Claims the lock in a child process of its own, which then keeps it (and
-    // optionally starts a program that outlives it). Returns the claim.
-    bool startHolder(bool startProgram = false)
+    // Claims the lock in a child process of its own on display, which then
+    // keeps it (and optionally starts a program that outlives it). Returns
+    // the claim.
+    bool startHolder(const std::string& display, const std::function<void()>& setup = [] {},
+                     bool startProgram = false)
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -45,7 +51,8 @@ protected:
         holder = fork();
         if (holder == 0) {
             close(fds[0]);
-            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+            setenv("DISPLAY", display.c_str(), 1);
+            setup();
             char result[16] = {platform::claimSingleInstance(kName) ? '1' : '0'};
             pid_t program = 0;
             if (startProgram) {
@@ -82,16 +89,14 @@ protected:
         return buf[0] == '1';
     }
 
-    // The claim a fresh process would get, with the given runtime directory
-    // (null: unset).
-    bool probe(const char* runtimeDir)
+    // The claim a fresh process gets on display after setup (its environment,
+    // its user) has run in it.
+    static bool probe(const std::string& display, const std::function<void()>& setup = [] {})
     {
         const pid_t p = fork();
         if (p == 0) {
-            if (runtimeDir)
-                setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
-            else
-                unsetenv("XDG_RUNTIME_DIR");
+            setenv("DISPLAY", display.c_str(), 1);
+            setup();
             _exit(platform::claimSingleInstance(kName) ? 0 : 1);
         }
         int status = 0;
@@ -106,53 +111,105 @@ protected:
         holder = -1;
     }
 
-    testsupport::TempDir tempDir{"gf-instance"};
-    std::string dir;
+    // -noreset: a server whose last client has gone refuses connections while
+    // it resets, and here clients come and go all the time.
+    testsupport::XServer session{320, 240, {"-noreset"}};
+    testsupport::XServer otherSession{320, 240, {"-noreset"}};
     pid_t holder = -1;
     pid_t extra = -1;
 };
 
-TEST_F(SingleInstance, SecondClaimFailsWhileTheFirstRuns)
+// The same session however the display is named and whatever else the
+// environment holds.
+TEST_F(SingleInstance, SecondClaimInTheSameSessionFails)
 {
-    ASSERT_TRUE(startHolder());
-    EXPECT_FALSE(probe(dir.c_str()));
-    EXPECT_FALSE(probe(dir.c_str()));
+    ASSERT_TRUE(startHolder(session.name(), [] { unsetenv("XDG_RUNTIME_DIR"); }));
+    testsupport::TempDir runtime("gf-runtime");
+    ASSERT_TRUE(runtime.made());
+    const std::string runtimeDir = runtime.path();
+    struct Case {
+        const char* what;
+        std::string display;
+        std::function<void()> setup;
+    };
+    const std::string screen = session.name() + ".0";
+    const Case cases[] = {
+        {"same environment", session.name(), [] {}},
+        {"display with its screen number", screen, [] {}},
+        {"a runtime directory", session.name(), [&] { setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1); }},
+        {"no runtime directory", session.name(), [] { unsetenv("XDG_RUNTIME_DIR"); }},
+        {"another home and temporary directory", session.name(),
+         [] {
+             setenv("HOME", "/", 1);
+             setenv("TMPDIR", "/var/tmp", 1);
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(probe(c.display, c.setup)) << c.what;
+}
+
+TEST_F(SingleInstance, AnotherSessionOfTheSameUserStarts)
+{
+    ASSERT_TRUE(startHolder(session.name()));
+    EXPECT_TRUE(probe(otherSession.name()));
+    EXPECT_FALSE(probe(session.name()));
 }
 
 TEST_F(SingleInstance, KilledHolderLeavesNothingThatBlocks)
 {
-    ASSERT_TRUE(startHolder());
+    ASSERT_TRUE(startHolder(session.name()));
     killHolder();
-    EXPECT_TRUE(probe(dir.c_str()));
+    EXPECT_TRUE(probe(session.name()));
 }
 
 TEST_F(SingleInstance, ProgramsStartedByTheHolderDoNotKeepTheLock)
 {
-    ASSERT_TRUE(startHolder(true));
+    ASSERT_TRUE(startHolder(session.name(), [] {}, true));
     ASSERT_GT(extra, 0);
     killHolder();
     ASSERT_EQ(kill(extra, 0), 0) << "the started program still runs";
-    EXPECT_TRUE(probe(dir.c_str()));
+    EXPECT_TRUE(probe(session.name()));
 }
 
-TEST_F(SingleInstance, RuntimeDirectoryOthersCanWriteIsNotUsed)
+TEST_F(SingleInstance, ClaimsWithoutADisplay)
 {
-    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
-    EXPECT_TRUE(probe(dir.c_str()));
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr);
-    int entries = 0;
-    while (dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            ++entries;
-    closedir(d);
-    EXPECT_EQ(entries, 0) << "no lock file planted in a shared directory";
+    EXPECT_TRUE(probe(session.name(), [] { unsetenv("DISPLAY"); }));
 }
 
-TEST_F(SingleInstance, ClaimsWithoutARuntimeDirectory)
+// Another local user can neither block the lock by planting something where
+// a lock of the victim might go, nor is blocked by it. The victim is nobody,
+// the other user this test's own.
+TEST_F(SingleInstance, OtherUsersNeitherBlockItNorAreBlocked)
 {
-    EXPECT_TRUE(probe(nullptr)) << "a private folder stands in";
-    EXPECT_TRUE(probe("relative/path"));
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users";
+    const std::string planted = "/tmp/glimmerfall-" + std::to_string(kVictim);
+    struct stat existing {};
+    if (lstat(planted.c_str(), &existing) == 0)
+        GTEST_SKIP() << planted << " exists already; not touching it";
+
+    const std::function<bool()> plants[] = {
+        [&] { return mkdir(planted.c_str(), 0755) == 0; },
+        [&] {
+            std::FILE* f = std::fopen(planted.c_str(), "w");
+            return f && std::fclose(f) == 0;
+        },
+        [&] { return symlink("/", planted.c_str()) == 0; },
+    };
+    const auto asVictim = [] {
+        unsetenv("XDG_RUNTIME_DIR");
+        if (setgid(kVictim) != 0 || setuid(kVictim) != 0)
+            _exit(2);
+    };
+    for (std::size_t k = 0; k < std::size(plants); ++k) {
+        SCOPED_TRACE("planted kind " + std::to_string(k));
+        ASSERT_TRUE(plants[k]());
+        EXPECT_TRUE(startHolder(session.name(), asVictim));
+        EXPECT_FALSE(probe(session.name(), asVictim)) << "the plant disabled the victim's lock";
+        EXPECT_TRUE(probe(session.name())) << "another user has a lock of its own";
+        killHolder();
+        remove(planted.c_str());
+    }
 }
 
 }  // namespace

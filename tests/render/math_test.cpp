@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -243,6 +244,34 @@ TEST(Math, ProductIntoItsOwnOperandMatchesAFreshResult) {
     const Mat4 square = v * v;
     both = both * both;
     EXPECT_TRUE(sameBits(both, square));
+}
+
+// Every multiplication and addition rounds on its own: a build that fuses
+// them into multiply-adds changes low bits of these. The expected bits were
+// worked out one rounded single-precision step at a time.
+TEST(Math, ViewAndProjectedViewAreBitExact) {
+    const std::uint32_t expectedView[4][4] = {
+        {0x3f686fa7, 0xbd7b118f, 0x3e21b1d8, 0x00000000},
+        {0x00000000, 0x3f596ca2, 0x3ec6bfef, 0x00000000},
+        {0xbe21b1d8, 0xbeb4749f, 0x3f686fa7, 0x00000000},
+        {0xbe836080, 0x3f25ed66, 0xc0eee906, 0x3f800000},
+    };
+    const std::uint32_t expectedProjectedView[4][4] = {
+        {0x3fb39c24, 0xbe2c738a, 0xbe21ba1e, 0xbe21b1d8},
+        {0x00000000, 0x40155796, 0xbec6ca1b, 0xbec6bfef},
+        {0xbe79e45e, 0xbf77e617, 0xbf687b8c, 0xbf686fa7},
+        {0xbecb098d, 0x3fe3f0d9, 0x40e88eb0, 0x40eee906},
+    };
+    const Mat4 view = lookAt(Vec3(1.5f, 2.25f, 7.0f), Vec3(0.3f, -0.7f, 0.1f), Vec3(0, 1, 0));
+    const Mat4 projectedView = perspective(40.0f, 16.0f / 9.0f, 0.1f, 1000.0f) * view;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            std::uint32_t v, pv;
+            std::memcpy(&v, &view[c][r], sizeof v);
+            std::memcpy(&pv, &projectedView[c][r], sizeof pv);
+            EXPECT_EQ(v, expectedView[c][r]) << std::hex << "view column " << c << ", row " << r;
+            EXPECT_EQ(pv, expectedProjectedView[c][r]) << std::hex << "P x V column " << c << ", row " << r;
+        }
 }
 
 }  // namespace
