@@ -515,13 +515,13 @@ TEST_F(Glimmerfall, DisplayLostDuringStartUpEndsWithZero)
 }
 
 // Started with standard input, output and error closed, it must not hand
-// their numbers to the lock file or the display connection: the model
+// their numbers to its display connections: the model
 // loader's trace on standard output would go into the X connection.
 TEST_F(Glimmerfall, ClosedStandardStreamsAreOpenedOnTheNullDevice)
 {
-    // A plain start: the lock file is opened before the display.
-    Child saver("/bin/sh", {"-c", std::string("exec <&- >&- 2>&- '") + kExecutable + "'"},
-                {"XDG_RUNTIME_DIR=" + runtimeDir});
+    // A plain start: the instance lock's display connection is opened
+    // before the window's.
+    Child saver("/bin/sh", {"-c", std::string("exec <&- >&- 2>&- '") + kExecutable + "'"});
     ASSERT_NE(waitForWindow(saver), 0u) << "no window";
     for (int fd = 0; fd <= 2; ++fd) {
         char target[64] = {};
