@@ -100,7 +100,6 @@ protected:
     {
         return std::make_unique<Child>(kExecutable, args,
                                        std::vector<std::string>{"DISPLAY=" + server.name(),
-                                                                "XDG_RUNTIME_DIR=" + runtimeDir.path(),
                                                                 std::string("LD_PRELOAD=") + kSwapCounter,
                                                                 "GF_TEST_SWAP_COUNT=" + swapCountFile()});
     }
@@ -177,11 +176,10 @@ TEST_F(Options, DelayCapsTheFrameRate)
         EXPECT_NE(shown.find(label), std::string::npos) << shown;
 }
 
-// Neither needs a display nor takes the lock.
+// Neither needs a display: without one, a run that went on would fail
+// to start and say so on stderr.
 TEST(InfoRequests, PrintAndEndWithoutAWindowOrTheLock)
 {
-    testsupport::TempDir lockDir("gf-info");
-    ASSERT_TRUE(lockDir.made());
     const struct {
         const char* option;
         std::string start;
@@ -191,12 +189,11 @@ TEST(InfoRequests, PrintAndEndWithoutAWindowOrTheLock)
         {"--help", "Usage: glimmerfall "},
     };
     for (const auto& c : cases) {
-        Child child(kExecutable, {c.option, "/s"}, {"DISPLAY", "XDG_RUNTIME_DIR=" + lockDir.path()});
+        Child child(kExecutable, {c.option, "/s"}, {"DISPLAY"});
         ASSERT_TRUE(child.waitExit(kExitSeconds)) << c.option;
         EXPECT_EQ(child.exitStatus(), 0) << c.option;
         EXPECT_EQ(child.out().rfind(c.start, 0), 0u) << c.option << ": " << child.out();
         EXPECT_EQ(child.err(), "") << c.option;
-        EXPECT_EQ(testsupport::shell("ls -A '" + lockDir.path() + "'"), "") << c.option << " left a lock file";
     }
 }
 

@@ -237,9 +237,6 @@ const StopCase kStopCases[] = {
 
 TEST_F(HostedRun, StopsTheWayItsModeExpects)
 {
-    // Where no run holds the single-instance lock: the /p run takes it.
-    const testsupport::TempDir freeLockDir("gf-hosts-free");
-    ASSERT_TRUE(freeLockDir.made());
     for (const StopCase& c : kStopCases) {
         PlugHost host(10, 10);
         ASSERT_NE(host.plug, 0u) << host.process.err();
@@ -249,8 +246,7 @@ TEST_F(HostedRun, StopsTheWayItsModeExpects)
                 a = std::to_string(host.plug);
         auto saver = std::make_unique<Child>(
             kExecutable, args,
-            std::vector<std::string>{c.plugInVariable ? "XSCREENSAVER_WINDOW=" + host.hexId() : "XSCREENSAVER_WINDOW",
-                                     "XDG_RUNTIME_DIR=" + freeLockDir.path()});
+            std::vector<std::string>{c.plugInVariable ? "XSCREENSAVER_WINDOW=" + host.hexId() : "XSCREENSAVER_WINDOW"});
         ASSERT_NE(waitForWindowIn(screen, host.plug, *saver), 0u) << c.what << "\n" << saver->err();
         expectTermEndsIt(*saver, c.what, c.sig, c.status);
     }

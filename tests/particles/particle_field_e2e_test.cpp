@@ -54,14 +54,12 @@ TEST(ParticleField, IsBlackInItsFirstSecondAndLitAfterSix)
     testsupport::XConnection connection(server.name());
     Display* const d = connection.get();
     ASSERT_NE(d, nullptr);
-    const testsupport::TempDir runtime("gf-field");
-    ASSERT_TRUE(runtime.made());
 
     // The GLFW clock starts after this, so any frame seen before one second
     // from here has passed shows iTime below 1.
     const Clock::time_point start = Clock::now();
     Child saver(GLIMMERFALL_EXECUTABLE, {"/s"},
-                {"DISPLAY=" + server.name(), "XDG_RUNTIME_DIR=" + runtime.path()});
+                {"DISPLAY=" + server.name()});
 
     // Every capture of the window completed within the first second is black.
     int earlyFrames = 0;

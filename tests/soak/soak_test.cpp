@@ -72,13 +72,11 @@ TEST(Soak, MemoryLevelsOffAndTheScreensaverStillEndsCleanly)
     testsupport::XConnection connection(server.name());
     Display* const d = connection.get();
     ASSERT_NE(d, nullptr);
-    const testsupport::TempDir runtime("gf-soak");
-    ASSERT_TRUE(runtime.made());
 
     const double total = runSeconds();
     const Clock::time_point start = Clock::now();
     Child saver(GLIMMERFALL_EXECUTABLE, {"/s"},
-                {"DISPLAY=" + server.name(), "XDG_RUNTIME_DIR=" + runtime.path()});
+                {"DISPLAY=" + server.name()});
 
     // One sample every few seconds; the wait between samples ends early
     // only if the screensaver ends, which fails the test.
