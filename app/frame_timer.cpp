@@ -2,6 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
+
 FrameTimer::FrameTimer() : clock(&glfwGetTime) {}
 
 FrameTimer::FrameTimer(Clock c) : clock(c) {}
@@ -27,4 +29,15 @@ void FrameTimer::measure() {
     totalMs = totalMs + lastMs;
     count = count + 1;
     averageMs = totalMs / static_cast<float>(count);
+}
+
+std::string frameTimesText(const FrameTimer& timer)
+{
+    if (timer.getCount() == 0)
+        return "";
+    char text[128];
+    std::snprintf(text, sizeof text, "LAST %.1f MS\nMIN %.1f MS\nMAX %.1f MS\nAVG %.1f MS",
+                  static_cast<double>(timer.getLast()), static_cast<double>(timer.getMin()),
+                  static_cast<double>(timer.getMax()), static_cast<double>(timer.getAverage()));
+    return text;
 }

@@ -2,6 +2,7 @@
 // Frame-to-frame intervals in milliseconds: last, shortest, longest, average.
 
 #include <cstdint>
+#include <string>
 
 class FrameTimer {
 public:
@@ -18,6 +19,7 @@ public:
     void markStart();
     void measure();
 
+    float getLast() const { return lastMs; }
     float getAverage() const { return averageMs; }
     float getMin() const { return minMs; }
     float getMax() const { return maxMs; }
@@ -38,3 +40,8 @@ private:
     std::int32_t started = 0;
     Clock clock;
 };
+
+// The last, shortest, longest and average frame times, one a line, in
+// milliseconds with one decimal ("LAST 16.7 MS"); empty before the first
+// measured interval.
+std::string frameTimesText(const FrameTimer& timer);

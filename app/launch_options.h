@@ -7,6 +7,14 @@
 
 #include "platform/native_window.h"
 
+// How the frames of a run are shown: read from the command line only.
+struct FrameOptions {
+    // At least this long per frame, a cap below the display's rate; 0: none.
+    long delayMicroseconds = 0;
+    // The frame times drawn small in a corner of the picture.
+    bool showFrameTimes = false;
+};
+
 enum class LaunchMode : std::int32_t {
     Preview = 0,     // /p: draw inside a window the host supplies
     Fullscreen = 1,  // /s: run as the screensaver
@@ -32,6 +40,8 @@ public:
     bool showAbout = false;
     // Set only by attachToHost.
     bool hosted = false;
+    // Options the hosts' settings dialogs pass; see FrameOptions.
+    FrameOptions frame;
 };
 
 // The number at the start of text as atoi reads it: leading white space,

@@ -2,18 +2,36 @@
 
 #include <GLFW/glfw3.h>
 
+#include "app/display_rate.h"
+#include "app/frame_pacer.h"
 #include "platform/host_window.h"
+
+namespace {
+
+// Waiting for events rather than sleeping blind: input still ends a run at
+// once while the loop waits for its next frame.
+void waitForEvents(double seconds)
+{
+    glfwWaitEventsTimeout(seconds);
+}
+
+}  // namespace
 
 void runMainLoop(ScreensaverApp& app, Scene& scene)
 {
     scene.setupScene();
+    FramePacer pacer(&glfwGetTime, &waitForEvents);
+    pacer.setRefreshRate(displayRefreshRate(app.window));
+    pacer.setFrameDelay(static_cast<double>(app.options->frame.delayMicroseconds) / 1e6);
     bool keepRunning = true;
     do {
         // Also after a message box: the box's toolkit replaces the X error
         // handlers with its own.
         platform::pumpHostEvents();
         scene.tickFrame();
+        const double swapStarted = glfwGetTime();
         glfwSwapBuffers(app.window);
+        pacer.afterSwap(swapStarted);
         glfwPollEvents();
         // A hosted run's host owns the keyboard; only SIGTERM or the loss of
         // the host window end it.

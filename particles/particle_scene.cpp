@@ -11,6 +11,7 @@
 #include "render/drawable.h"
 #include "render/math.h"
 #include "render/program.h"
+#include "render/text_overlay.h"
 
 namespace {
 
@@ -42,12 +43,24 @@ void ParticleScene::setupScene()
     sky = std::make_unique<GLFWDrawableSky>(frameState.get(), camera.get(), registry.get(), kProgramName,
                                             kModelText, kMaterialText, 1.0f);
     sky->upload();
+    frameTimes = std::make_unique<TextOverlay>();
 }
 
 void ParticleScene::tickFrame()
 {
     frameState->setTime(static_cast<float>(glfwGetTime()));
     renderScene();
+}
+
+void ParticleScene::drawFrameTimes()
+{
+    const float now = frameState->getTime();
+    if (frameTimesRenewed < 0.0f || now - frameTimesRenewed >= 1.0f || now < frameTimesRenewed) {
+        // Larger on tall screens, where single pixels are hard to read.
+        frameTimes->setText(frameTimesText(*frameTimer), 1 + metrics.height / 1080);
+        frameTimesRenewed = now;
+    }
+    frameTimes->draw();
 }
 
 void ParticleScene::renderScene()
@@ -62,6 +75,8 @@ void ParticleScene::renderScene()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, metrics.width, metrics.height);
     sky->draw(kInstanceCount);
+    if (frameTimesShown)
+        drawFrameTimes();
 
     if (kShowFrameStats) {
         showFrameStats(frameTimer->getMin(), frameTimer->getMax(), frameTimer->getAverage());

@@ -10,6 +10,7 @@ class FrameState;
 class FrameTimer;
 class GLFWDrawableSky;
 class ProgramRegistry;
+class TextOverlay;
 
 // The particle field: one program, one drawable, one instanced draw per frame.
 // The scene owns every object it creates; they live as long as the scene.
@@ -33,14 +34,24 @@ public:
     // Draws one frame at the time held in the frame state.
     void renderScene();
 
+    // Draws the frame times small in the bottom-left corner, renewed once a
+    // second.
+    void showFrameTimes(bool shown) { frameTimesShown = shown; }
+
     // Valid after setupScene.
     FrameState& getFrameState() { return *frameState; }
 
 private:
+    void drawFrameTimes();
+
     const WindowMetrics& metrics;
     std::unique_ptr<FrameTimer> frameTimer;
     std::unique_ptr<ProgramRegistry> registry;
     std::unique_ptr<FrameState> frameState;
     std::unique_ptr<Camera> camera;
     std::unique_ptr<GLFWDrawableSky> sky;
+    bool frameTimesShown = false;
+    std::unique_ptr<TextOverlay> frameTimes;
+    // Frame-state time of the last renewal of the text; negative before it.
+    float frameTimesRenewed = -1.0f;
 };

@@ -8,6 +8,11 @@ namespace platform {
 // exit status 0.
 void endOnTerminationSignals();
 
+// From now on SIGTERM ends the process by SIGTERM itself, the way the
+// XScreenSaver family expects its hacks to stop (a hack that exits by itself
+// is logged as having crashed). SIGINT and SIGHUP still end it with 0.
+void dieOfSigterm();
+
 // From now on a write to a pipe or socket whose reader has gone (the stderr
 // of a host that stopped reading, the connection to a display that ended)
 // fails with EPIPE instead of killing the process with SIGPIPE. Programs the

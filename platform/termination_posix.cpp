@@ -33,6 +33,13 @@ void endOnTerminationSignals()
         setHandler(sig, endProcess);
 }
 
+void dieOfSigterm()
+{
+    // Nothing the process holds outlives it (the kernel frees the lock, the
+    // X server the windows), so the default action can end it as it stands.
+    setHandler(SIGTERM, SIG_DFL);
+}
+
 void surviveBrokenPipes()
 {
     setHandler(SIGPIPE, ignoreSignal);

@@ -108,3 +108,9 @@ TEST(FrameTimer, DefaultClockIsUsable) {
 }
 
 }  // namespace
+
+TEST(FrameTimer, FrameTimesTextShowsLastMinMaxAndAverage) {
+    EXPECT_EQ(frameTimesText(runTicks({})), "");
+    EXPECT_EQ(frameTimesText(runTicks({5.0})), "") << "nothing measured yet";
+    EXPECT_EQ(frameTimesText(runTicks({0.0, 0.5, 0.75})), "LAST 250.0 MS\nMIN 250.0 MS\nMAX 500.0 MS\nAVG 375.0 MS");
+}

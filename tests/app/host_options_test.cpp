@@ -158,3 +158,90 @@ TEST(HostOptions, WithoutThemTheSwitchesParseUnchanged)
 }
 
 }  // namespace
+
+namespace {
+
+struct FrameCase {
+    std::vector<const char*> args;
+    long delay;
+    bool fps;
+};
+
+const FrameCase kFrameCases[] = {
+    {{}, 0, false},
+    {{"-delay", "20000"}, 20000, false},
+    {{"--delay", "0"}, 0, false},
+    {{"--root", "-delay", " 5000", "-fps"}, 5000, true},
+    {{"--fps"}, 0, true},
+    {{"-fps", "/s"}, 0, true},
+    // The last delay counts.
+    {{"-delay", "100", "-delay", "300"}, 300, false},
+    // Longer than a second per frame is held at a second.
+    {{"-delay", "99999999999999999999"}, kMaxFrameDelayMicroseconds, false},
+    // Not a count of microseconds: no cap. The value is taken whatever it is.
+    {{"-delay", "-5"}, 0, false},
+    {{"-delay", "12ms"}, 0, false},
+    {{"-delay", ""}, 0, false},
+    {{"-delay"}, 0, false},
+    {{"-delay", "-fps"}, 0, false},
+    // Near-misses are no options.
+    {{"fps", "delay", "5", "---fps", "--fps=1"}, 0, false},
+};
+
+TEST(FrameOptions, DelayAndFpsAsHostsPassThem)
+{
+    for (const FrameCase& c : kFrameCases) {
+        const Arguments a(c.args);
+        const LaunchOptions options = readLaunchOptions(a.argc(), a.argv.data(), nullptr, fakeRoot);
+        EXPECT_EQ(options.frame.delayMicroseconds, c.delay) << a.text();
+        EXPECT_EQ(options.frame.showFrameTimes, c.fps) << a.text();
+    }
+}
+
+// Frame options alone are no host options: the switches decide the mode.
+TEST(FrameOptions, LeaveTheSwitchesAlone)
+{
+    for (const std::vector<const char*>& line : std::vector<std::vector<const char*>>{
+             {"-delay", "20000"}, {"-fps"}, {"/s", "--fps", "-delay", "10"}, {"/p", "77", "-fps"}}) {
+        const Arguments a(line);
+        const LaunchOptions options = readLaunchOptions(a.argc(), a.argv.data(), "0x1A", fakeRoot);
+        const LaunchOptions expected(a.text());
+        EXPECT_EQ(options.mode, expected.mode) << a.text();
+        EXPECT_EQ(options.hostWindow, expected.hostWindow) << a.text();
+        EXPECT_FALSE(options.hosted) << a.text();
+    }
+}
+
+struct InfoCase {
+    std::vector<const char*> args;
+    InfoRequest request;
+};
+
+const InfoCase kInfoCases[] = {
+    {{}, InfoRequest::None},
+    {{"/s"}, InfoRequest::None},
+    {{"--help"}, InfoRequest::Help},
+    {{"-help"}, InfoRequest::Help},
+    {{"-h"}, InfoRequest::Help},
+    {{"--version"}, InfoRequest::Version},
+    {{"-version"}, InfoRequest::Version},
+    {{"/s", "--root", "--help"}, InfoRequest::Help},
+    {{"--version", "--help"}, InfoRequest::Version},
+    {{"help", "-H", "--h", "-v", "--versions"}, InfoRequest::None},
+};
+
+TEST(InfoRequest, HelpAndVersion)
+{
+    for (const InfoCase& c : kInfoCases) {
+        const Arguments a(c.args);
+        EXPECT_EQ(parseInfoRequest(a.argc(), a.argv.data()), c.request) << a.text();
+    }
+    EXPECT_EQ(infoText(InfoRequest::Version), std::string("glimmerfall ") + GLIMMERFALL_TEST_VERSION + "\n");
+    const std::string usage = infoText(InfoRequest::Help);
+    EXPECT_EQ(usage.rfind("Usage: glimmerfall", 0), 0u) << usage;
+    for (const char* option : {"/s", "/p", "/c", "--root", "--window-id", "--delay", "--fps", "--help", "--version"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_EQ(infoText(InfoRequest::None), "");
+}
+
+}  // namespace

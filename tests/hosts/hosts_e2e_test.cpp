@@ -154,11 +154,14 @@ protected:
         return waitUntil([&] { return screen.plugBackgroundShare(host, width, height) < 0.05; }, kStartSeconds);
     }
 
-    static void expectTermEndsIt(Child& saver, const std::string& what)
+    // XScreenSaver logs a hack that dies of its SIGTERM as "exited
+    // normally", and one that exits by itself, even with 0, as crashed.
+    static void expectTermEndsIt(Child& saver, const std::string& what, int sig = SIGTERM,
+                                 int status = 128 + SIGTERM)
     {
-        saver.signal(SIGTERM);
-        ASSERT_TRUE(saver.waitExit(kTermSeconds)) << what << ": still running a second after SIGTERM";
-        EXPECT_EQ(saver.exitStatus(), 0) << what << "\n" << saver.err();
+        saver.signal(sig);
+        ASSERT_TRUE(saver.waitExit(kTermSeconds)) << what << ": still running a second after signal " << sig;
+        EXPECT_EQ(saver.exitStatus(), status) << what << "\n" << saver.err();
     }
 
     Screen screen;
@@ -219,6 +222,43 @@ TEST_F(HostedRun, WindowIdRunFollowsItsHostAndIgnoresInput)
     EXPECT_FALSE(saver->waitExit(kKeepsRunningSeconds)) << "input ended a hosted run";
 
     expectTermEndsIt(*saver, "SIGTERM");
+}
+
+struct StopCase {
+    const char* what;
+    std::vector<std::string> args;  // "PLUG" stands for the host window's id
+    bool plugInVariable;            // XSCREENSAVER_WINDOW names the plug
+    int sig;
+    int status;  // as Child reports it: 128 + n for death by signal n
+};
+
+const StopCase kStopCases[] = {
+    {"--root dies of SIGTERM", {"--root"}, true, SIGTERM, 128 + SIGTERM},
+    {"-window-id dies of SIGTERM", {"-window-id", "PLUG"}, false, SIGTERM, 128 + SIGTERM},
+    {"--root ends with 0 on SIGINT", {"--root"}, true, SIGINT, 0},
+    {"--root ends with 0 on SIGHUP", {"--root"}, true, SIGHUP, 0},
+    {"the /p switch ends with 0 on SIGTERM", {"/p", "PLUG"}, false, SIGTERM, 0},
+};
+
+TEST_F(HostedRun, StopsTheWayItsModeExpects)
+{
+    // Where no run holds the single-instance lock: the /p run takes it.
+    const testsupport::TempDir freeLockDir("gf-hosts-free");
+    ASSERT_TRUE(freeLockDir.made());
+    for (const StopCase& c : kStopCases) {
+        PlugHost host(10, 10);
+        ASSERT_NE(host.plug, 0u) << host.process.err();
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "PLUG")
+                a = std::to_string(host.plug);
+        auto saver = std::make_unique<Child>(
+            kExecutable, args,
+            std::vector<std::string>{c.plugInVariable ? "XSCREENSAVER_WINDOW=" + host.hexId() : "XSCREENSAVER_WINDOW",
+                                     "XDG_RUNTIME_DIR=" + freeLockDir.path()});
+        ASSERT_NE(waitForWindowIn(screen, host.plug, *saver), 0u) << c.what << "\n" << saver->err();
+        expectTermEndsIt(*saver, c.what, c.sig, c.status);
+    }
 }
 
 struct HostEnding {
