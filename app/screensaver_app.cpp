@@ -10,6 +10,7 @@
 #include "app/diagnostics.h"
 #include "app/window_icon.h"
 #include "app/window_icon_table.h"
+#include "platform/glfw_platform.h"
 #include "platform/host_window.h"
 #include "platform/message_box.h"
 #include "platform/os_version.h"
@@ -104,6 +105,7 @@ ScreensaverApp::ScreensaverApp(LaunchOptions* launchOptions) : options(launchOpt
 void ScreensaverApp::initGlfw()
 {
     glfwSetErrorCallback(onGlfwError);
+    platform::chooseGlfwPlatform();
     if (!glfwInit())
         platform::showMessageBox("Failed to initialize GLFW", "Debug", platform::BoxIcon::Information);
     // From here on X errors are recorded instead of ending the process.

@@ -37,6 +37,7 @@
 #include "bench_support.h"
 #include "field_reference.h"
 #include "particles/particle_scene.h"
+#include "platform/glfw_platform.h"
 #include "platform/resources.h"
 #include "render/camera.h"
 #include "render/math.h"
@@ -665,6 +666,7 @@ int main()
     const int warmup = bench::envCount("BENCH_WARMUP", 20);
     const int rounds = std::min(frames, bench::envCount("BENCH_ROUNDS", 20));
     glfwSetErrorCallback(onGlfwError);
+    platform::chooseGlfwPlatform();
     if (!glfwInit()) {
         std::fprintf(stderr, "bench_frame_cost: no display (set DISPLAY, or run scripts/bench)\n");
         return 1;

@@ -1,5 +1,7 @@
 #include "gl_window.h"
 
+#include "platform/glfw_platform.h"
+
 namespace testsupport {
 namespace {
 std::string lastError;
@@ -9,6 +11,7 @@ void recordError(int, const char* description) { lastError = description; }
 HiddenGlWindow::HiddenGlWindow(int width, int height)
 {
     glfwSetErrorCallback(recordError);
+    platform::chooseGlfwPlatform();
     if (!glfwInit()) {
         error_ = "glfwInit failed: " + lastError;
         return;

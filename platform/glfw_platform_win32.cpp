@@ -1,0 +1,8 @@
+#include "platform/glfw_platform.h"
+
+namespace platform {
+
+// GLFW on Windows has one window system.
+void chooseGlfwPlatform() {}
+
+}  // namespace platform
