@@ -84,6 +84,16 @@ protected:
         ASSERT_TRUE(child.waitExit(kExitSeconds)) << what << ": still running";
         EXPECT_EQ(child.exitStatus(), 0) << what << "\n" << child.err();
     }
+
+    // A run of a switch ends with 0 on SIGTERM; a hosted run (a host option
+    // among args) dies of it, as XScreenSaver expects of a hack.
+    static void expectSigtermEnds(Child& child, const std::vector<std::string>& args, const std::string& what)
+    {
+        const bool hosted = std::find(args.begin(), args.end(), "--window-id") != args.end();
+        child.signal(SIGTERM);
+        ASSERT_TRUE(child.waitExit(kExitSeconds)) << what << ": still running";
+        EXPECT_EQ(child.exitStatus(), hosted ? 128 + SIGTERM : 0) << what << "\n" << child.err();
+    }
 };
 
 // A preview host window in a process of its own (gf_test_host arguments).
@@ -389,7 +399,8 @@ TEST_F(Glimmerfall, HiddenHostGetsItsFrameOnlyOnceShown)
     for (const char* option : {"/p", "--window-id"}) {
         Host host({"152", "112", "unmapped"});
         ASSERT_NE(host.id, 0u) << host.process.err();
-        auto saver = start({option, std::to_string(host.id)});
+        const std::vector<std::string> args{option, std::to_string(host.id)};
+        auto saver = start(args);
         ASSERT_TRUE(waitUntil([&] { return !probe::children(host.id).empty() || !saver->running(); },
                               kStartSeconds));
         ASSERT_TRUE(saver->running()) << option << "\n" << saver->err();
@@ -404,8 +415,7 @@ TEST_F(Glimmerfall, HiddenHostGetsItsFrameOnlyOnceShown)
         EXPECT_TRUE(waitUntil([&] { return hostBackgroundShare(probe::pixels(host.id, 152, 112)) < 0.05; },
                               kStartSeconds))
             << option << ": the host shows the frame once shown";
-        saver->signal(SIGTERM);
-        expectEndsWithZero(*saver, option);
+        expectSigtermEnds(*saver, args, option);
     }
 }
 
@@ -471,7 +481,8 @@ TEST_F(Glimmerfall, HugeHostIsDrawnWithinWhatGlCanDraw)
             hostArgs.insert(hostArgs.end(), {std::to_string(size[0]), std::to_string(size[1])});
         Host host(hostArgs);
         ASSERT_NE(host.id, 0u) << host.process.err();
-        auto saver = start({"--window-id", std::to_string(host.id)});
+        const std::vector<std::string> args{"--window-id", std::to_string(host.id)};
+        auto saver = start(args);
         probe::WindowId w = 0;
         ASSERT_TRUE(waitUntil([&] { return (w = host.attached()) != 0 || !saver->running(); }, kStartSeconds))
             << c.what << "\n" << saver->err();
@@ -490,8 +501,7 @@ TEST_F(Glimmerfall, HugeHostIsDrawnWithinWhatGlCanDraw)
                 << c.what << ": " << g.width << " x " << g.height << ", expected " << width << " x " << height;
             EXPECT_FALSE(saver->waitExit(kKeepsRunningSeconds)) << c.what << "\n" << saver->err();
         }
-        saver->signal(SIGTERM);
-        expectEndsWithZero(*saver, c.what);
+        expectSigtermEnds(*saver, args, c.what);
     }
 }
 

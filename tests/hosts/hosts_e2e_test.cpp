@@ -232,8 +232,9 @@ const StopCase kStopCases[] = {
     {"-window-id dies of SIGTERM", {"-window-id", "PLUG"}, false, SIGTERM, 128 + SIGTERM},
     {"--root ends with 0 on SIGINT", {"--root"}, true, SIGINT, 0},
     {"--root ends with 0 on SIGHUP", {"--root"}, true, SIGHUP, 0},
-    {"the /p switch ends with 0 on SIGTERM", {"/p", "PLUG"}, false, SIGTERM, 0},
 };
+// The /p switch's 0 on SIGTERM is checked where no test holds the instance
+// lock on the display (glimmerfall_e2e_test): this fixture holds it.
 
 TEST_F(HostedRun, StopsTheWayItsModeExpects)
 {
