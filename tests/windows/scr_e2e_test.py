@@ -169,9 +169,10 @@ class Saver(unittest.TestCase):
                 window = self.started(saver)[0]
                 first = screen()
                 self.assertEqual(max(max(p) for p in first), 0, "lit in the first second")
+                width, height = xdotool("getdisplaygeometry")
                 geometry = xdotool("getwindowgeometry", "--shell", window)
-                self.assertIn("WIDTH=1280", geometry)
-                self.assertIn("HEIGHT=720", geometry)
+                self.assertIn("WIDTH=" + width, geometry)
+                self.assertIn("HEIGHT=" + height, geometry)
                 time.sleep(6.5)
                 lit = [p for p in screen() if max(p) >= 96]
                 self.assertGreater(len(lit), 50, "no lit spots after six seconds")
@@ -223,7 +224,8 @@ class Saver(unittest.TestCase):
     def test_old_windows_asks_for_800_x_600(self):
         # Wine on Xvfb cannot switch the screen to another video mode, so the
         # size asked for is read inside the program (window_size_main.cpp).
-        for version, expected in (("win7", "61 1280 720"), ("winxp", "51 800 600")):
+        width, height = xdotool("getdisplaygeometry")
+        for version, expected in (("win7", "61 %s %s" % (width, height)), ("winxp", "51 800 600")):
             with self.subTest(version=version):
                 subprocess.run(["timeout", "60", "winecfg", "-v", version], check=True)
                 self.addCleanup(subprocess.run, ["timeout", "60", "winecfg", "-v", "win7"])
