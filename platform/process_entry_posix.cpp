@@ -5,17 +5,6 @@
 
 namespace platform {
 
-std::string joinArguments(int argc, const char* const* argv)
-{
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += argv[i];
-    }
-    return line;
-}
-
 void openMissingStandardStreams()
 {
     // open takes the lowest free number: the first one above 2 means 0, 1

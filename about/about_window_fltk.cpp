@@ -1,5 +1,6 @@
 #include "about/about_window.h"
 
+#include "about/about_content.h"
 #include "about/about_layout.h"
 #include "about/dib.h"
 #include "app/window_icon.h"
@@ -29,13 +30,17 @@
 
 namespace {
 
-constexpr int kBitmapId = 101;
-constexpr const char* kWebsite = "https://quillmere.example/?utm_source=About";
-constexpr const char* kErrorCaption = "Error!";
+using about::kBitmapId;
+using about::kErrorCaption;
+using about::kWebsite;
 
-const Fl_Color kBackground = fl_rgb_color(177, 232, 179);
-const Fl_Color kHeadingText = fl_rgb_color(0, 0, 0);
-const Fl_Color kNoticeText = fl_rgb_color(0, 51, 255);
+Fl_Color toFl(about::Colour c)
+{
+    return fl_rgb_color(c.r, c.g, c.b);
+}
+const Fl_Color kBackground = toFl(about::kBackground);
+const Fl_Color kHeadingText = toFl(about::kHeadingColour);
+const Fl_Color kNoticeText = toFl(about::kNoticeColour);
 
 // Arial through fontconfig (Liberation Sans where Arial itself is missing).
 // With Xft the first character of an FLTK font name is its style: ' ' plain,
@@ -268,14 +273,12 @@ private:
 }  // namespace
 
 AboutWindow::AboutWindow()
-    : title("About"),
-      className("QuillmereWindowClass"),
-      buttonClassName("QuillmereButtonClass"),
-      buttonText("Visit website"),
-      noticeText("(C) 2012-2024 Quillmere Software. All rights reserved.\r\n"
-                 "More free screensavers at https://quillmere.example\r\n"
-                 "Questions? Write to support@quillmere.example"),
-      productTitle("Glimmerfall")
+    : title(about::kTitle),
+      className(about::kClassName),
+      buttonClassName(about::kButtonClassName),
+      buttonText(about::kButtonText),
+      noticeText(about::kNoticeText),
+      productTitle(about::kProductTitle)
 {
     // FLTK would end the process with status 1 without a display. Past this
     // point its fatal errors (the display lost on the way) end the process
