@@ -6,8 +6,8 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
+
+#include "platform/c_numbers.h"
 
 namespace objl {
 
@@ -122,24 +122,13 @@ std::string& trimLineBreaks(std::string& text)
     return text;
 }
 
-namespace {
-
-// Numbers are written with "." whatever locale the process runs in.
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-}  // namespace
-
 bool parseFloat(const std::string& text, float& value)
 {
     const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
-    const locale_t locale = cLocale();
-    const double d = locale ? strtod_l(start, &end, locale) : std::strtod(start, &end);
+    // Numbers are written with "." whatever locale the process runs in.
+    const double d = platform::strtodC(start, &end);
     if (end == start || errno == ERANGE || !std::isfinite(d) || std::fabs(d) > FLT_MAX)
         return false;
     value = static_cast<float>(d);
@@ -151,8 +140,7 @@ bool parseInt(const std::string& text, std::int32_t& value)
     const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
-    const locale_t locale = cLocale();
-    const long n = locale ? strtol_l(start, &end, 10, locale) : std::strtol(start, &end, 10);
+    const long n = platform::strtolC(start, &end, 10);
     if (end == start || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
         return false;
     value = static_cast<std::int32_t>(n);

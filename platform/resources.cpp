@@ -1,6 +1,5 @@
 #include "platform/resources.h"
 
-#include <cstring>
 #include <list>
 
 namespace platform {
@@ -27,12 +26,7 @@ const ResourceEntry* findResource(const char* type, int id)
         if (r.entry.id == id && r.type == type)
             return &r.entry;
     }
-    for (std::size_t i = 0; i < kShippedResourceCount; ++i) {
-        const ResourceEntry& e = kShippedResources[i];
-        if (e.id == id && std::strcmp(e.type, type) == 0)
-            return &e;
-    }
-    return nullptr;
+    return findShippedResource(type, id);
 }
 
 void addTestResource(const char* type, int id, const std::string& bytes)

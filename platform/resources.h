@@ -33,7 +33,13 @@ const ResourceEntry* findResource(const char* type, int id);
 void addTestResource(const char* type, int id, const std::string& bytes);
 void clearTestResources();
 
-// The shipped table, generated at build time.
+// The resources the executable carries, without the test entries; each
+// backend reads them its own way (a generated table, or the executable's
+// native resources).
+const ResourceEntry* findShippedResource(const char* type, int id);
+
+// The shipped table, generated at build time where the executable has no
+// native resources.
 extern const ResourceEntry kShippedResources[];
 extern const std::size_t kShippedResourceCount;
 

@@ -1,0 +1,114 @@
+#include "platform/host_window.h"
+
+#include <windows.h>
+#define GLFW_EXPOSE_NATIVE_WIN32
+#include <GLFW/glfw3.h>
+#include <GLFW/glfw3native.h>
+
+#include <cstdint>
+
+namespace platform {
+namespace {
+
+// A host window of another process cannot have its window procedure
+// replaced, nor a pixel format set on its device context, so the preview
+// draws in a window of our own made a child of the host.
+struct Attachment {
+    HWND host = nullptr;
+    HWND child = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+Attachment& attachment()
+{
+    static Attachment a;
+    return a;
+}
+
+HWND toHwnd(NativeWindow window)
+{
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+}
+
+bool clientSize(HWND window, int& width, int& height)
+{
+    RECT r{};
+    if (!window || !GetClientRect(window, &r)) {
+        width = 0;
+        height = 0;
+        return false;
+    }
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+    return true;
+}
+
+}  // namespace
+
+bool getClientSize(NativeWindow host, int& width, int& height)
+{
+    return clientSize(toHwnd(host), width, height);
+}
+
+GLFWwindow* glfwAttachWindow(NativeWindow hostWindow, GLFWwindow* share)
+{
+    Attachment& a = attachment();
+    const HWND host = toHwnd(hostWindow);
+    int width = 0, height = 0;
+    if (a.child || !IsWindow(host) || !clientSize(host, width, height))
+        return nullptr;
+
+    // Hidden and undecorated until it sits inside the host.
+    glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(width > 0 ? width : 1, height > 0 ? height : 1,
+                                          "Glimmerfall", nullptr, share);
+    glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_TRUE);
+    if (!window)
+        return nullptr;
+
+    const HWND child = glfwGetWin32Window(window);
+    SetWindowLongW(child, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    if (!SetParent(child, host)) {
+        glfwDestroyWindow(window);
+        return nullptr;
+    }
+    MoveWindow(child, 0, 0, width, height, TRUE);
+    a.host = host;
+    a.child = child;
+    a.width = width;
+    a.height = height;
+    return window;
+}
+
+bool isWindowEnabled(NativeWindow host)
+{
+    const HWND h = toHwnd(host);
+    const Attachment& a = attachment();
+    // A destroyed host counts as disabled, and so does one that no longer
+    // holds our window.
+    if (!IsWindow(h) || !IsWindowEnabled(h))
+        return false;
+    return !(a.child && a.host == h && !IsChild(h, a.child));
+}
+
+void pumpHostEvents()
+{
+    Attachment& a = attachment();
+    if (!a.child)
+        return;
+    int width = 0, height = 0;
+    if (clientSize(a.host, width, height) && (width != a.width || height != a.height) && width > 0
+        && height > 0) {
+        // GLFW hears of the new size through the child's WM_SIZE.
+        MoveWindow(a.child, 0, 0, width, height, TRUE);
+        a.width = width;
+        a.height = height;
+    }
+}
+
+}  // namespace platform
