@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""glimmerfall.scr itself: the file (PE32, GUI, catalogue, imports) and the
+real program under Wine on the test display, driven with xdotool.
+
+Usage: scr_e2e_test.py SCR HOST SIZE_PROBE SOURCE_DIR [unittest arguments]
+SCR is glimmerfall.scr, HOST the preview host program (preview_host_main.cpp),
+SIZE_PROBE the full-screen size reader (window_size_main.cpp).
+Wine runs in $WINEPREFIX on $DISPLAY; scripts/test-windows sets both up.
+"""
+
+import os
+import re
+import signal
+import struct
+import subprocess
+import sys
+import time
+import unittest
+
+SCR, HOST, SIZE_PROBE, SOURCE_DIR = sys.argv[1:5]
+del sys.argv[1:5]
+
+# How long things may take under Wine on a loaded machine.
+START_SECONDS = 30  # until the window shows
+END_SECONDS = 5  # from the ending input until the process is gone
+QUICK_SECONDS = 10  # a second instance that must not open a window
+
+# What every Windows has; anything else would have to be shipped beside it.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "opengl32.dll", "shell32.dll",
+               "advapi32.dll", "msvcrt.dll", "comctl32.dll", "ole32.dll"}
+NUMERIC_TYPES = {"RT_BITMAP": "2", "RT_ICON": "3", "RT_GROUP_ICON": "14", "RT_MANIFEST": "24"}
+
+
+def catalogue():
+    """(type, id, language, size) of every row of resources/resources.list."""
+    rows = set()
+    with open(os.path.join(SOURCE_DIR, "resources", "resources.list")) as f:
+        for line in f:
+            fields = line.split()
+            if not fields or fields[0].startswith("#"):
+                continue
+            kind, rid, language, path = fields
+            size = os.path.getsize(os.path.join(SOURCE_DIR, "resources", path))
+            rows.add((NUMERIC_TYPES.get(kind, kind), str(int(rid)), int(language, 16), size))
+    return rows
+
+
+def pe_resources(dump):
+    """(type, id, language, size) of every resource objdump -p lists."""
+    found = set()
+    kind = rid = language = None
+    for line in dump.splitlines():
+        m = re.match(r"^[0-9a-f]+( +)(Entry|Leaf): (.*)$", line)
+        if not m:
+            continue
+        depth, what, rest = len(m.group(1)), m.group(2), m.group(3)
+        name = re.match(r"(?:ID: 0x([0-9a-f]+)|name: \[[^]]*\]: ([^,]+)),", rest)
+        if what == "Entry" and depth == 3:
+            kind = str(int(name.group(1), 16)) if name.group(1) else name.group(2)
+        elif what == "Entry" and depth == 5:
+            rid = str(int(name.group(1), 16)) if name.group(1) else name.group(2)
+        elif what == "Entry" and depth == 7:
+            language = int(name.group(1), 16)
+        elif what == "Leaf":
+            size = int(re.search(r"Size: 0x([0-9a-f]+)", rest).group(1), 16)
+            found.add((kind, rid, language, size))
+    return found
+
+
+class ScrFile(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", SCR], capture_output=True,
+                                  text=True, check=True).stdout
+
+    def test_pe32_i386_gui(self):
+        self.assertIn("file format pei-i386", self.dump)
+        self.assertRegex(self.dump, r"Magic\s+010b\s+\(PE32\)")
+        self.assertRegex(self.dump, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+
+    def test_every_catalogue_row_with_its_type_id_language_and_bytes(self):
+        self.assertEqual(pe_resources(self.dump), catalogue())
+
+    def test_imports_only_system_dlls(self):
+        dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", self.dump)}
+        self.assertTrue(dlls)
+        self.assertLessEqual(dlls, SYSTEM_DLLS)
+
+
+# The X screen as xwd writes it (ZPixmap, 32 bits per pixel).
+def screen():
+    data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+    header = struct.unpack(">25I", data[:100])
+    header_size, width, height = header[0], header[4], header[5]
+    byte_order, bits, line = header[7], header[11], header[12]
+    colours = header[19]
+    assert bits == 32, "expected a 24-bit screen"
+    offset = header_size + colours * 12
+    pixels = []
+    for y in range(0, height, 2):
+        row = data[offset + y * line: offset + y * line + width * 4]
+        for x in range(0, width, 2):
+            b0, b1, b2, _ = row[x * 4: x * 4 + 4]
+            pixels.append((b2, b1, b0) if byte_order == 0 else (b1, b2, row[x * 4 + 3]))
+    return pixels
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
+
+
+def windows_named(name):
+    return xdotool("search", "--onlyvisible", "--name", "^%s$" % name)
+
+
+def wait_for(condition, seconds, step=0.05):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return condition()
+
+
+class Wine:
+    """A Windows program under Wine, in a process group of its own so that
+    whatever is left of it can be ended."""
+
+    def __init__(self, *args, env=None, stdin=None):
+        self.proc = subprocess.Popen(["timeout", "-s", "KILL", "120", "wine", *args],
+                                     stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     env=dict(os.environ, **(env or {})), start_new_session=True)
+
+    def exit_code(self, seconds):
+        try:
+            return self.proc.wait(seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def end(self):
+        if self.proc.stderr.closed:
+            return
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
+        self.stderr = self.proc.stderr.read().decode(errors="replace")
+        self.proc.stdout.close()
+        self.proc.stderr.close()
+
+
+class Saver(unittest.TestCase):
+    def run_saver(self, *args, env=None):
+        saver = Wine(SCR, *args, env=env)
+        self.addCleanup(saver.end)
+        return saver
+
+    def started(self, saver):
+        """The full-screen window, once it shows."""
+        shown = wait_for(lambda: windows_named("Glimmerfall") or saver.proc.poll() is not None, START_SECONDS)
+        self.assertIsNone(saver.proc.poll(), "the program ended before showing its window")
+        self.assertTrue(shown, "no window")
+        return windows_named("Glimmerfall")
+
+    def test_full_screen_black_then_spots_of_one_colour(self):
+        for args in (["/s"], []):
+            with self.subTest(args=args):
+                saver = self.run_saver(*args)
+                window = self.started(saver)[0]
+                first = screen()
+                self.assertEqual(max(max(p) for p in first), 0, "lit in the first second")
+                width, height = xdotool("getdisplaygeometry")
+                geometry = xdotool("getwindowgeometry", "--shell", window)
+                self.assertIn("WIDTH=" + width, geometry)
+                self.assertIn("HEIGHT=" + height, geometry)
+                time.sleep(6.5)
+                lit = [p for p in screen() if max(p) >= 96]
+                self.assertGreater(len(lit), 50, "no lit spots after six seconds")
+                # Spots blend one colour over black: every lit pixel has the
+                # same proportions.
+                ratios = sorted((r / max(p), g / max(p), b / max(p)) for p in lit for r, g, b in [p])
+                median = ratios[len(ratios) // 2]
+                off = [q for q in ratios if max(abs(a - b) for a, b in zip(q, median)) > 0.12]
+                self.assertLess(len(off), len(ratios) // 20, "more than one colour: %s" % off[:5])
+                xdotool("key", "Escape")
+                self.assertEqual(saver.exit_code(END_SECONDS), 0)
+
+    def test_keys_and_buttons_end_it_motion_does_not(self):
+        for name, action in (("key", ["key", "a"]), ("button", ["click", "1"]), ("escape", ["key", "Escape"])):
+            with self.subTest(input=name):
+                saver = self.run_saver("/s")
+                self.started(saver)
+                time.sleep(1)
+                for x, y in ((100, 100), (600, 300), (900, 500)):
+                    xdotool("mousemove", str(x), str(y))
+                    time.sleep(0.2)
+                self.assertIsNone(saver.exit_code(1), "mouse motion ended it")
+                xdotool(*action)
+                self.assertEqual(saver.exit_code(END_SECONDS), 0)
+
+    def test_one_plain_or_preview_instance_while_one_runs(self):
+        first = self.run_saver()
+        self.started(first)
+        for args in ([], ["/p", "12345"]):
+            with self.subTest(args=args):
+                second = self.run_saver(*args)
+                self.assertEqual(second.exit_code(QUICK_SECONDS), 0)
+                self.assertEqual(len(windows_named("Glimmerfall")), 1)
+        full = self.run_saver("/s")
+        self.assertEqual(len(wait_for(lambda: len(windows_named("Glimmerfall")) == 2 and [1], START_SECONDS)), 1,
+                         "/s did not start beside the first instance")
+        self.assertIsNone(full.proc.poll())
+
+    def test_without_opengl_3_the_box_says_so(self):
+        saver = self.run_saver("/s", env={"MESA_GL_VERSION_OVERRIDE": "2.1"})
+        box = wait_for(lambda: windows_named("Debug"), START_SECONDS)
+        self.assertTrue(box, "no box captioned Debug")
+        self.assertIsNone(saver.exit_code(1), "ended before the box was answered")
+        xdotool("key", "--window", box[0], "Return")
+        self.assertEqual(saver.exit_code(END_SECONDS), 0)
+        saver.end()
+        self.assertIn("Debug: OpenGL 3.1 or later is required", saver.stderr)
+
+    def test_old_windows_asks_for_800_x_600(self):
+        # Wine on Xvfb cannot switch the screen to another video mode, so the
+        # size asked for is read inside the program (window_size_main.cpp).
+        width, height = xdotool("getdisplaygeometry")
+        for version, expected in (("win7", "61 %s %s" % (width, height)), ("winxp", "51 800 600")):
+            with self.subTest(version=version):
+                subprocess.run(["timeout", "60", "winecfg", "-v", version], check=True)
+                self.addCleanup(subprocess.run, ["timeout", "60", "winecfg", "-v", "win7"])
+                probe = Wine(SIZE_PROBE)
+                self.addCleanup(probe.end)
+                self.assertEqual(probe.exit_code(START_SECONDS), 0)
+                self.assertEqual(probe.proc.stdout.read().decode().strip(), expected)
+
+
+class Preview(unittest.TestCase):
+    def host(self):
+        host = Wine(HOST, "152", "112", stdin=subprocess.PIPE)
+        self.addCleanup(host.end)
+        self.addCleanup(host.proc.stdin.close)
+        line = host.proc.stdout.readline().decode().strip()
+        self.assertTrue(line.isdigit(), "the host did not start: %r" % line)
+        return host, line
+
+    def command(self, host, text):
+        host.proc.stdin.write((text + "\n").encode())
+        host.proc.stdin.flush()
+        return host.proc.stdout.readline().decode().strip()
+
+    def test_child_of_the_host_ends_when_the_host_is_disabled_or_destroyed(self):
+        for ending in ("disable", "destroy"):
+            with self.subTest(ending=ending):
+                host, window = self.host()
+                saver = Wine(SCR, "/p", window)
+                self.addCleanup(saver.end)
+                child = wait_for(lambda: self.command(host, "child") == "1 1 152 112", START_SECONDS, 0.2)
+                self.assertTrue(child, "no child window at the host's size: %s" % self.command(host, "child"))
+                self.assertIsNone(saver.exit_code(1))
+                self.assertEqual(self.command(host, ending), "ok")
+                # Within a frame; the rest is Wine ending the process.
+                self.assertEqual(saver.exit_code(END_SECONDS), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
