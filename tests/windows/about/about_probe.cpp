@@ -1,13 +1,13 @@
 // Looks at a running About window from another process of the same Wine
 // prefix, the way only Win32 can: its outer rectangle, the other windows of
 // its process, the single-instance event, and the screen's pixels of its
-// client area. about_window_test.sh starts the window and drives it; this
+// client area. scr_e2e_test.py starts the window and drives it; this
 // program answers its questions.
 //
-//   about_probe check SCR   the window's geometry, processes' windows, event
-//                           and painting, with bitmap 101 read from SCR
+//   about_probe check SCR   the window's geometry, its process's windows, the
+//                           event and the painting, with bitmap 101 read
+//                           from SCR
 //   about_probe button      the screen point at the centre of the button
-//   about_probe exists      exit status 0 while the window exists
 
 #include "about/dib.h"
 
@@ -242,8 +242,6 @@ int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
     HWND window = findAbout();
-    if (command == "exists")
-        return window ? 0 : 1;
     if (!window) {
         fail("no window of class QuillmereWindowClass titled \"About\"");
         return 1;
@@ -265,6 +263,6 @@ int main(int argc, char** argv)
         checkPainting(window, argv[2]);
         return failures ? 1 : 0;
     }
-    std::fprintf(stderr, "usage: about_probe check SCR | button | exists\n");
+    std::fprintf(stderr, "usage: about_probe check SCR | button\n");
     return 2;
 }
