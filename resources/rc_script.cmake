@@ -19,7 +19,10 @@ foreach(type id language path IN ZIP_LISTS script_TYPES script_IDS script_LANGUA
   # sublanguage above them.
   math(EXPR primary "${language} & 0x3FF" OUTPUT_FORMAT HEXADECIMAL)
   math(EXPR sub "${language} >> 10" OUTPUT_FORMAT HEXADECIMAL)
-  string(APPEND body "LANGUAGE ${primary}, ${sub}\n${id} ${type} \"${SOURCE_DIR}/${path}\"\n")
+  # The hash makes the script change whenever a file does, which is what
+  # recompiles the resources: the compiler reports no dependency on them.
+  file(SHA256 "${SOURCE_DIR}/${path}" hash)
+  string(APPEND body "// ${hash}\nLANGUAGE ${primary}, ${sub}\n${id} ${type} \"${SOURCE_DIR}/${path}\"\n")
 endforeach()
 file(WRITE "${OUTPUT}.tmp" "// Generated from the resource script by rc_script.cmake; do not edit.\n${body}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUTPUT}.tmp" "${OUTPUT}")
