@@ -266,6 +266,16 @@ class Preview(unittest.TestCase):
                 # Within a frame; the rest is Wine ending the process.
                 self.assertEqual(saver.exit_code(END_SECONDS), 0)
 
+    def test_preview_of_a_window_that_does_not_exist_says_so(self):
+        saver = Wine(SCR, "/p", "4")
+        self.addCleanup(saver.end)
+        box = wait_for(lambda: windows_named("Debug"), START_SECONDS)
+        self.assertTrue(box, "no box captioned Debug")
+        xdotool("key", "--window", box[0], "Return")
+        self.assertEqual(saver.exit_code(END_SECONDS), 0)
+        saver.end()
+        self.assertIn("Debug: Failed to open window", saver.stderr)
+
 
 # The About window's probe (tests/windows/about/about_probe.cpp): a Windows
 # program in the same prefix that tells what only Win32 can (outer size, the
