@@ -6,14 +6,18 @@ Usage: scr_e2e_test.py SCR HOST SIZE_PROBE SOURCE_DIR [unittest arguments]
 SCR is glimmerfall.scr, HOST the preview host program (preview_host_main.cpp),
 SIZE_PROBE the full-screen size reader (window_size_main.cpp).
 Wine runs in $WINEPREFIX on $DISPLAY; scripts/test-windows sets both up.
+The About tests also need $GF_ABOUT_PROBE, the About window's probe
+(tests/windows/about/about_probe.cpp).
 """
 
 import os
 import re
 import signal
 import struct
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -272,6 +276,83 @@ class Preview(unittest.TestCase):
         saver.end()
         self.assertIn("Debug: Failed to open window", saver.stderr)
 
+
+# The About window's probe (tests/windows/about/about_probe.cpp): a Windows
+# program in the same prefix that tells what only Win32 can (outer size, the
+# process's other windows, the instance event, the pixels of the window).
+ABOUT_PROBE = os.environ.get("GF_ABOUT_PROBE", "")
+WEBSITE = "https://quillmere.example/?utm_source=About"
+
+
+class About(unittest.TestCase):
+    def probe(self, *args):
+        probe = Wine(ABOUT_PROBE, *args)
+        code = probe.exit_code(START_SECONDS)
+        if code is None:
+            probe.end()
+            return None, "the probe did not answer"
+        output = probe.proc.stdout.read().decode(errors="replace").replace("\r", "")
+        probe.end()
+        return code, output
+
+    def browser(self):
+        """Wine hands https addresses to the programs listed under Browsers:
+        here a script that writes each address down. Returns the reader of
+        the addresses so far."""
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        record = os.path.join(folder, "opened")
+        script = os.path.join(folder, "browser")
+        with open(script, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % record)
+        os.chmod(script, 0o755)
+        key = r"HKCU\Software\Wine\WineBrowser"
+        subprocess.run(["timeout", "60", "wine", "reg", "add", key, "/v", "Browsers", "/d", script, "/f"],
+                       check=True, capture_output=True)
+        self.addCleanup(subprocess.run, ["timeout", "60", "wine", "reg", "delete", key, "/v", "Browsers", "/f"],
+                        capture_output=True)
+
+        def opened():
+            if not os.path.exists(record):
+                return []
+            with open(record) as f:
+                return f.read().splitlines()
+        return opened
+
+    def test_configure_shows_the_window_opens_the_page_per_click_and_alt_f4_ends_it(self):
+        self.assertTrue(ABOUT_PROBE, "GF_ABOUT_PROBE names no probe")
+        opened = self.browser()
+        scr = subprocess.run(["timeout", "60", "winepath", "-w", SCR], capture_output=True, text=True,
+                             check=True).stdout.strip()
+        for switch in ("/c", "/c:5678"):
+            with self.subTest(switch=switch):
+                about = Wine(SCR, switch)
+                try:
+                    self.check_about(about, scr, opened)
+                finally:
+                    # A window left by a failed run would be found by the next.
+                    about.end()
+
+    def check_about(self, about, scr, opened):
+        shown = wait_for(lambda: windows_named("About") or about.proc.poll() is not None, START_SECONDS)
+        self.assertIsNone(about.proc.poll(), "ended before showing the About window")
+        self.assertTrue(shown, "no About window")
+        code, report = self.probe("check", scr)
+        self.assertEqual(code, 0, report)
+
+        code, button = self.probe("button")
+        self.assertEqual(code, 0, button)
+        x, y = button.split()
+        before = len(opened())
+        for clicks in (1, 2):
+            xdotool("mousemove", x, y, "click", "1")
+            wait_for(lambda: len(opened()) >= before + clicks, START_SECONDS, 0.2)
+            self.assertEqual(opened()[before:], [WEBSITE] * clicks)
+            self.assertIsNone(about.proc.poll(), "the program ended after a click")
+            self.assertTrue(windows_named("About"), "the window closed after a click")
+
+        xdotool("key", "alt+F4")
+        self.assertEqual(about.exit_code(END_SECONDS), 0)
 
 if __name__ == "__main__":
     unittest.main()
