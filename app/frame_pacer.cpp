@@ -19,7 +19,8 @@ void FramePacer::setFrameDelay(double seconds)
 bool FramePacer::afterSwap(double swapStarted)
 {
     const double now = clock_();
-    const bool swapWaited = now - swapStarted >= kBlockingSwapShare * refreshPeriod_;
+    const bool swapWaited = now - swapStarted >= kBlockingSwapShare * refreshPeriod_
+                            && (lastRelease_ < 0.0 || now - lastRelease_ >= kBlockingCadenceShare * refreshPeriod_);
     // A swap that waited has already spent the refresh period; only a delay
     // longer than that period is left to enforce.
     const double period = swapWaited ? (frameDelay_ > refreshPeriod_ ? frameDelay_ : 0.0)

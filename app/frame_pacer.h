@@ -19,9 +19,13 @@ public:
 
     // The refresh rate assumed when the display does not report one.
     static constexpr double kDefaultRefreshHz = 60.0;
-    // A swap that takes at least this share of a refresh period waited for
-    // the display: no rendering costs that little and still swaps that slowly.
+    // A swap that takes at least this share of a refresh period may have
+    // waited for the display...
     static constexpr double kBlockingSwapShare = 0.5;
+    // ...and did, when it also came back at least this share of a period
+    // after the last frame. Software GL finishes drawing inside the swap: a
+    // slow swap of its that still comes back sooner waited for nothing.
+    static constexpr double kBlockingCadenceShare = 0.9;
 
     // Seconds: a frame released this much early is released at once.
     static constexpr double kShortestSleep = 1e-4;

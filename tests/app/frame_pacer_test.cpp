@@ -63,21 +63,24 @@ struct PacingCase {
     double swap;
     double interval;  // expected time between frames once running
     bool sleeps;
+    bool swapWaits;  // what the pacer judges of the swap once running
 };
 
 const PacingCase kPacingCases[] = {
-    {"swap returns at once: one frame per refresh", 60.0, 0.0, 0.002, 0.0005, 1.0 / 60.0, true},
-    {"the output's own rate", 75.0, 0.0, 0.002, 0.0005, 1.0 / 75.0, true},
-    {"unknown rate (0) counts as 60 Hz", 0.0, 0.0, 0.002, 0.0, 1.0 / 60.0, true},
-    {"unknown rate (negative) counts as 60 Hz", -1.0, 0.0, 0.002, 0.0, 1.0 / 60.0, true},
-    {"unknown rate (NaN) counts as 60 Hz", kNaN, 0.0, 0.002, 0.0, 1.0 / 60.0, true},
-    {"swap waits for the display: nothing added", 60.0, 0.0, 0.003, 1.0 / 60.0 - 0.003, 1.0 / 60.0, false},
-    {"a delay below the refresh period changes nothing", 60.0, 0.010, 0.002, 0.0, 1.0 / 60.0, true},
-    {"a delay above the refresh period caps the rate", 60.0, 0.050, 0.002, 0.0, 0.050, true},
-    {"a delay caps the rate of a waiting swap too", 60.0, 0.050, 0.003, 1.0 / 60.0 - 0.003, 0.050, true},
+    {"swap returns at once: one frame per refresh", 60.0, 0.0, 0.002, 0.0005, 1.0 / 60.0, true, false},
+    {"the output's own rate", 75.0, 0.0, 0.002, 0.0005, 1.0 / 75.0, true, false},
+    {"unknown rate (0) counts as 60 Hz", 0.0, 0.0, 0.002, 0.0, 1.0 / 60.0, true, false},
+    {"unknown rate (negative) counts as 60 Hz", -1.0, 0.0, 0.002, 0.0, 1.0 / 60.0, true, false},
+    {"unknown rate (NaN) counts as 60 Hz", kNaN, 0.0, 0.002, 0.0, 1.0 / 60.0, true, false},
+    {"swap waits for the display: nothing added", 60.0, 0.0, 0.003, 1.0 / 60.0 - 0.003, 1.0 / 60.0, false, true},
+    {"a delay below the refresh period changes nothing", 60.0, 0.010, 0.002, 0.0, 1.0 / 60.0, true, false},
+    {"a delay above the refresh period caps the rate", 60.0, 0.050, 0.002, 0.0, 0.050, true, false},
+    {"a delay caps the rate of a waiting swap too", 60.0, 0.050, 0.003, 1.0 / 60.0 - 0.003, 0.050, true, true},
     {"a waiting swap with a short delay: nothing added", 60.0, 0.010, 0.003, 1.0 / 60.0 - 0.003, 1.0 / 60.0,
+     false, true},
+    {"frames slower than the display are not slowed further", 60.0, 0.0, 0.040, 0.001, 0.041, false, false},
+    {"a slow swap that comes back within a period did not wait: paced", 60.0, 0.0, 0.002, 0.010, 1.0 / 60.0, true,
      false},
-    {"frames slower than the display are not slowed further", 60.0, 0.0, 0.040, 0.001, 0.041, false},
 };
 
 TEST(FramePacer, PacesToTheDisplayOrTheDelay)
@@ -87,8 +90,7 @@ TEST(FramePacer, PacesToTheDisplayOrTheDelay)
         for (std::size_t i = 2; i < run.releases.size(); ++i)
             ASSERT_NEAR(run.releases[i] - run.releases[i - 1], c.interval, 1e-9) << c.what << ", frame " << i;
         EXPECT_EQ(run.time.sleeps > 0, c.sleeps) << c.what;
-        const bool swapWaits = c.swap >= 0.5 / (std::isfinite(c.refreshHz) && c.refreshHz > 0 ? c.refreshHz : 60.0);
-        EXPECT_EQ(run.swapWaited.back(), swapWaits) << c.what;
+        EXPECT_EQ(run.swapWaited.back(), c.swapWaits) << c.what;
     }
 }
 
