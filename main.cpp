@@ -7,28 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "about/about_window.h"
 #include "app/host_options.h"
 #include "app/launch.h"
-#include "particles/particle_scene.h"
+#include "launch_parts.h"
 #include "platform/host_window.h"
 #include "platform/message_box.h"
 #include "platform/process_entry.h"
 #include "platform/termination.h"
-
-namespace {
-
-void runAbout()
-{
-    AboutWindow about;  // runs until the window is closed
-}
-
-Scene* makeScene(const WindowMetrics& metrics)
-{
-    return new ParticleScene(metrics);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,5 +34,5 @@ int main(int argc, char** argv)
         // A host's screen (a locker, say) has nobody to answer a box.
         platform::writeBoxesToStderrOnly();
     }
-    return runLaunch(options, LaunchParts{runAbout, makeScene});
+    return runLaunch(options, glimmerfallParts());
 }

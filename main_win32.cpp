@@ -3,26 +3,11 @@
 
 #include <windows.h>
 
-#include "about/about_window.h"
 #include "app/launch.h"
-#include "particles/particle_scene.h"
-
-namespace {
-
-void runAbout()
-{
-    AboutWindow about;  // runs until the window is closed
-}
-
-Scene* makeScene(const WindowMetrics& metrics)
-{
-    return new ParticleScene(metrics);
-}
-
-}  // namespace
+#include "launch_parts.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 {
     LaunchOptions options(commandLine ? commandLine : "");
-    return runLaunch(options, LaunchParts{runAbout, makeScene});
+    return runLaunch(options, glimmerfallParts());
 }

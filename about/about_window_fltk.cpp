@@ -273,12 +273,6 @@ private:
 }  // namespace
 
 AboutWindow::AboutWindow()
-    : title(about::kTitle),
-      className(about::kClassName),
-      buttonClassName(about::kButtonClassName),
-      buttonText(about::kButtonText),
-      noticeText(about::kNoticeText),
-      productTitle(about::kProductTitle)
 {
     // FLTK would end the process with status 1 without a display. Past this
     // point its fatal errors (the display lost on the way) end the process

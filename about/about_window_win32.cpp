@@ -129,12 +129,6 @@ void showError(const char* text)
 }  // namespace
 
 AboutWindow::AboutWindow()
-    : title(about::kTitle),
-      className(about::kClassName),
-      buttonClassName(about::kButtonClassName),
-      buttonText(about::kButtonText),
-      noticeText(about::kNoticeText),
-      productTitle(about::kProductTitle)
 {
     // The executable's own module: what WinMain receives as its instance.
     HINSTANCE instance = GetModuleHandleA(nullptr);

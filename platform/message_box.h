@@ -23,4 +23,8 @@ void writeBoxesToStderrOnly();
 using MessageBoxSink = std::function<void(const std::string& caption, const std::string& text, BoxIcon icon)>;
 void setMessageBoxSink(MessageBoxSink sink);
 
+// Each backend's dialog, which showMessageBox calls after the stderr line
+// when the box is to be shown: returns when it is dismissed.
+void showNativeMessageBox(const std::string& text, const std::string& caption, BoxIcon icon);
+
 }  // namespace platform

@@ -12,14 +12,6 @@
 namespace platform {
 namespace {
 
-MessageBoxSink& sink()
-{
-    static MessageBoxSink s;
-    return s;
-}
-
-bool stderrOnly = false;
-
 // The texts come with Windows line ends; FLTK would draw the CR as "^M".
 std::string withUnixLineEnds(const std::string& text)
 {
@@ -44,26 +36,8 @@ void endOnFltkFatal(const char* format, ...)
 
 }  // namespace
 
-void writeBoxesToStderrOnly()
+void showNativeMessageBox(const std::string& text, const std::string& caption, BoxIcon icon)
 {
-    stderrOnly = true;
-}
-
-void setMessageBoxSink(MessageBoxSink s)
-{
-    sink() = std::move(s);
-}
-
-void showMessageBox(const std::string& text, const std::string& caption, BoxIcon icon)
-{
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    std::fflush(stderr);
-    if (stderrOnly)
-        return;
-    if (sink()) {
-        sink()(caption, text, icon);
-        return;
-    }
     // FLTK would end the process with status 1 without a display.
     if (!openDialogDisplay())
         return;
