@@ -23,6 +23,7 @@
 namespace {
 
 using testsupport::Child;
+using testsupport::cpuSeconds;
 using testsupport::kExitSeconds;
 using testsupport::kStartSeconds;
 using testsupport::waitUntil;
@@ -34,23 +35,6 @@ const char* const kSwapCounter = GLIMMERFALL_SWAP_COUNTER;
 // the display's rate.
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-// CPU seconds (user and system, all threads) the process has used.
-double cpuSeconds(pid_t pid)
-{
-    const std::string stat = testsupport::readFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t end = stat.rfind(')');
-    if (end == std::string::npos)
-        return -1.0;
-    std::istringstream fields(stat.substr(end + 2));
-    std::string field;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int i = 3; i < 14 && fields >> field; ++i) {
-    }
-    unsigned long long user = 0, system = 0;
-    fields >> user >> system;
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // The characters the frame-times text is made of.
 const std::string kCharacters = " 0123456789.LASTMINXVG";
