@@ -1,5 +1,7 @@
 #include "platform/host_window.h"
 
+#include "platform/hidden_window.h"
+
 #include <windows.h>
 #define GLFW_EXPOSE_NATIVE_WIN32
 #include <GLFW/glfw3.h>
@@ -75,14 +77,7 @@ GLFWwindow* glfwAttachWindow(NativeWindow hostWindow, GLFWwindow* share)
         return nullptr;
 
     // Hidden and undecorated until it sits inside the host.
-    glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(width > 0 ? width : 1, height > 0 ? height : 1,
-                                          "Glimmerfall", nullptr, share);
-    glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
-    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_TRUE);
+    GLFWwindow* window = createHiddenUndecoratedWindow(width > 0 ? width : 1, height > 0 ? height : 1, share);
     if (!window)
         return nullptr;
 

@@ -1,5 +1,7 @@
 #include "platform/host_window.h"
 
+#include "platform/hidden_window.h"
+
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3.h>
 #include <GLFW/glfw3native.h>
@@ -304,16 +306,10 @@ GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share)
     // it once as it makes the context, before GL's limits can be known; no
     // larger than the screen, that draw cannot fail (limitAttachedWindowSize
     // lets it grow with the host afterwards).
-    glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
     const int screenWidth = WidthOfScreen(hostAttributes.screen);
     const int screenHeight = HeightOfScreen(hostAttributes.screen);
-    GLFWwindow* window = glfwCreateWindow(std::clamp(width, 1, screenWidth), std::clamp(height, 1, screenHeight),
-                                          "Glimmerfall", nullptr, share);
-    glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
-    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_TRUE);
+    GLFWwindow* window = createHiddenUndecoratedWindow(std::clamp(width, 1, screenWidth),
+                                                       std::clamp(height, 1, screenHeight), share);
     if (!window)
         return nullptr;
     guardDisplay();  // GLFW puts its own handler in place while it creates
