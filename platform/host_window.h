@@ -49,6 +49,12 @@ void limitAttachedWindowSize(int maxWidth, int maxHeight);
 // and window-system errors are recorded instead of ending it.
 void guardDisplayConnections();
 
+// Whether the server has closed the display connection on socket (its
+// file descriptor; false for -1), over a Unix socket or TCP alike. Safe in
+// a signal handler: it neither blocks nor reads what the connection has
+// not yet taken in.
+bool displaySocketClosed(int socket);
+
 // Once per frame: keeps window-system errors from ending the process (an
 // error is recorded and ignored; a lost display connection ends the process
 // with status 0), and resizes the attached window to follow its host, at
