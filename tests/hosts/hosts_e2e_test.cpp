@@ -3,8 +3,12 @@
 // Hosts are played by gf_test_plug_host: an embedder holding a magenta plug,
 // the plug being the window handed to the saver.
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // Before the X headers, whose macros (None, Bool) would clash with its names.
@@ -250,6 +254,77 @@ TEST_F(HostedRun, StopsTheWayItsModeExpects)
             std::vector<std::string>{c.plugInVariable ? "XSCREENSAVER_WINDOW=" + host.hexId() : "XSCREENSAVER_WINDOW"});
         ASSERT_NE(waitForWindowIn(screen, host.plug, *saver), 0u) << c.what << "\n" << saver->err();
         expectTermEndsIt(*saver, c.what, c.sig, c.status);
+    }
+}
+
+// A display that takes connections and never answers them, as a server
+// too busy to: a saver connecting to it waits inside its start for as long
+// as its host lets it.
+class SilentDisplay {
+public:
+    SilentDisplay()
+    {
+        mkdir("/tmp/.X11-unix", 01777);
+        for (int n = 300 + getpid() % 500, tries = 0; tries < 20 && fd_ < 0; ++n, ++tries) {
+            const std::string number = std::to_string(n);
+            const std::string path = "/tmp/.X11-unix/X" + number;
+            if (access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0 || access(path.c_str(), F_OK) == 0)
+                continue;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                && listen(fd, 4) == 0) {
+                fd_ = fd;
+                path_ = path;
+                name_ = ":" + number;
+            } else if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+            unlink(path_.c_str());
+        }
+    }
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    const std::string& name() const { return name_; }  // empty when none could be made
+    // Whether a connection waits to be taken.
+    bool connecting() const
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) == 1;
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_, name_;
+};
+
+// --root looks for its window before anything else; --window-id connects
+// when it opens the window.
+const std::vector<std::string> kHostedStarts[] = {
+    {"--root"},
+    {"--window-id", "0x200001"},
+};
+
+// A host may stop a saver at any moment of its start, also while the saver
+// still waits for the display.
+TEST_F(HostedRun, DiesOfSigtermWhileItsStartWaitsForTheDisplay)
+{
+    for (const std::vector<std::string>& args : kHostedStarts) {
+        const SilentDisplay silent;
+        ASSERT_FALSE(silent.name().empty()) << "no display socket of our own";
+        auto saver = start(args, {"DISPLAY=" + silent.name(), "XSCREENSAVER_WINDOW"});
+        ASSERT_TRUE(waitUntil([&] { return silent.connecting() || !saver->running(); }, kStartSeconds))
+            << args[0] << ": never connected";
+        expectTermEndsIt(*saver, args[0]);
     }
 }
 
