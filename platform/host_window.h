@@ -25,9 +25,9 @@ namespace platform {
 GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share);
 
 // The window a saver run with --root draws on when its host names none: the
-// default screen's virtual root when a window manager keeps one (a window
-// named by the __SWM_VROOT property of a child of the root), else the root
-// window; 0 when there is no display.
+// default screen's virtual root when a window manager keeps one (an
+// existing window named by the __SWM_VROOT property of a child of the root),
+// else the root window; 0 when there is no display.
 NativeWindow rootWindow();
 
 // The size of the host's client area; false (and 0 x 0) when the window

@@ -266,7 +266,10 @@ NativeWindow rootWindow()
         return 0;
     const Window root = DefaultRootWindow(d);
     const Window vroot = virtualRoot(d, root);
-    return vroot ? vroot : root;
+    // A property left behind by a window manager that has gone names a
+    // window that no longer exists: the real root is still there.
+    XWindowAttributes attributes;
+    return vroot && XGetWindowAttributes(d, vroot, &attributes) ? vroot : root;
 }
 
 bool getClientSize(NativeWindow host, int& width, int& height)
