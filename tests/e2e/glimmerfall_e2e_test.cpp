@@ -365,13 +365,23 @@ TEST_F(Glimmerfall, StderrThatNobodyReadsDoesNotChangeTheStatus)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(Glimmerfall, ContextBelowOpenGl3SaysSoAndEnds)
+// Mesa reports the version it is told to. A 2.1 context has no 3.x entry
+// points; a 3.0 one has no GLSL 1.40 and no instanced drawing.
+const std::vector<std::string> kOldContexts[] = {
+    {"MESA_GL_VERSION_OVERRIDE=2.1"},
+    {"MESA_GL_VERSION_OVERRIDE=3.0", "MESA_GLSL_VERSION_OVERRIDE=130"},
+};
+
+TEST_F(Glimmerfall, ContextBelowOpenGl31SaysSoBeforeAnyShaderAndEnds)
 {
-    // Mesa reports the version it is told to; a 2.1 context has no 3.x entry points.
-    auto saver = start({"/s"}, {"MESA_GL_VERSION_OVERRIDE=2.1"});
-    ASSERT_TRUE(dismissBox(*saver, "Debug")) << saver->err();
-    EXPECT_NE(saver->err().find("Debug: OpenGL 3.1 or later is required"), std::string::npos) << saver->err();
-    expectEndsWithZero(*saver, "after the box");
+    for (const std::vector<std::string>& env : kOldContexts) {
+        auto saver = start({"/s"}, env);
+        ASSERT_TRUE(dismissBox(*saver, "Debug")) << env[0] << "\n" << saver->err();
+        expectEndsWithZero(*saver, env[0] + ", after the box");
+        EXPECT_NE(saver->err().find("Debug: OpenGL 3.1 or later is required\n"), std::string::npos)
+            << env[0] << "\n" << saver->err();
+        EXPECT_EQ(saver->err().find("shader"), std::string::npos) << env[0] << "\n" << saver->err();
+    }
 }
 
 TEST_F(Glimmerfall, ConfigureShowsAboutWithoutTheLockOrAGlWindow)
