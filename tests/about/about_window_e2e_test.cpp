@@ -528,8 +528,8 @@ TEST(AboutWindowPlacement, FrameOfAWindowManagerFitsTheWindowsSize)
 
 struct WithoutFonts {
     const char* what;
-    const char* commandLine;   // the program's arguments, as a shell reads them
-    const char* limit;         // bash commands run before it, or empty
+    const char* commandLine;  // the program's arguments, as a shell reads them
+    const char* limit;        // bash commands run before it, or empty
     bool emptyConfiguration;  // fontconfig reads a configuration that lists no font
 };
 
@@ -551,8 +551,8 @@ TEST_F(AboutWindowE2E, DialogsWithoutFontsSayWhyAndExitWithStatusZero)
         std::vector<std::string> env{"DISPLAY=" + server_.name()};
         if (c.emptyConfiguration)
             env.push_back("FONTCONFIG_FILE=" + configuration);
-        Child dialog("/bin/bash", {"-c", std::string(c.limit) + " exec '" + GLIMMERFALL_EXECUTABLE + "' " + c.commandLine},
-                     env);
+        const std::string command = std::string(c.limit) + " exec '" + GLIMMERFALL_EXECUTABLE + "' " + c.commandLine;
+        Child dialog("/bin/bash", {"-c", command}, env);
         ASSERT_TRUE(dialog.waitExit(20)) << c.what << ": still running";
         EXPECT_EQ(dialog.exitStatus(), 0) << c.what << "\n" << dialog.err();
         EXPECT_NE(dialog.err().find("Unable to find fonts"), std::string::npos) << c.what << "\n" << dialog.err();
