@@ -19,6 +19,17 @@ int main(int argc, char** argv)
 {
     platform::openMissingStandardStreams();
     platform::guardDisplayConnections();
+    // Whether a host runs us is known from the arguments alone; decided
+    // before the signals are handled, a SIGTERM at any moment of the start
+    // ends a hosted run the same way.
+    const bool hosted = parseHostOptions(argc, argv, nullptr).target != HostTarget::None;
+    if (hosted) {
+        // Hosts of the XScreenSaver family count a hack that exits on SIGTERM
+        // instead of dying of it as crashed.
+        platform::dieOfSigterm();
+        // A host's screen (a locker, say) has nobody to answer a box.
+        platform::writeBoxesToStderrOnly();
+    }
     platform::endOnTerminationSignals();
     platform::surviveBrokenPipes();
     const InfoRequest info = parseInfoRequest(argc, argv);
@@ -27,12 +38,5 @@ int main(int argc, char** argv)
         return 0;
     }
     LaunchOptions options = readLaunchOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), platform::rootWindow);
-    if (options.hosted) {
-        // Hosts of the XScreenSaver family count a hack that exits on SIGTERM
-        // instead of dying of it as crashed.
-        platform::dieOfSigterm();
-        // A host's screen (a locker, say) has nobody to answer a box.
-        platform::writeBoxesToStderrOnly();
-    }
     return runLaunch(options, glimmerfallParts());
 }

@@ -201,7 +201,8 @@ int ScreensaverApp::loadGlFunctions()
     GLint minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    return major < 3 ? -1 : 0;
+    // 3.1: GLSL 1.40 and instanced drawing, which the particle program needs.
+    return major < 3 || (major == 3 && minor < 1) ? -1 : 0;
 }
 
 void ScreensaverApp::setGlState()

@@ -23,7 +23,7 @@ public:
     void setWindowIcon(GLFWwindow* window);
     void setGlState();
     void setSwapInterval(bool enabled);
-    // 0 when the context offers OpenGL 3.0 or later, -1 otherwise.
+    // 0 when the context offers OpenGL 3.1 or later, -1 otherwise.
     static int loadGlFunctions();
 
     static void onGlfwError(int code, const char* description);

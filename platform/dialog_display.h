@@ -8,8 +8,9 @@ namespace platform {
 // connection closed again would let a server with no other client reset and
 // refuse the toolkit's own while it does. Once open, a lost connection ends
 // through the toolkit's fatal-error function (Fl::fatal), which the caller
-// sets, and other X errors are reported on stderr and ignored, as the
-// toolkit itself does.
+// sets, as does the toolkit finding no font to draw with; other X errors
+// and toolkit errors are reported on stderr and ignored, as the toolkit
+// itself does.
 bool openDialogDisplay();
 
 }  // namespace platform

@@ -25,9 +25,9 @@ namespace platform {
 GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share);
 
 // The window a saver run with --root draws on when its host names none: the
-// default screen's virtual root when a window manager keeps one (a window
-// named by the __SWM_VROOT property of a child of the root), else the root
-// window; 0 when there is no display.
+// default screen's virtual root when a window manager keeps one (an
+// existing window named by the __SWM_VROOT property of a child of the root),
+// else the root window; 0 when there is no display.
 NativeWindow rootWindow();
 
 // The size of the host's client area; false (and 0 x 0) when the window
@@ -48,6 +48,12 @@ void limitAttachedWindowSize(int maxWidth, int maxHeight);
 // connection ends the process with status 0, however far start-up has got,
 // and window-system errors are recorded instead of ending it.
 void guardDisplayConnections();
+
+// Whether the server has closed the display connection on socket (its
+// file descriptor; false for -1), over a Unix socket or TCP alike. Safe in
+// a signal handler: it neither blocks nor reads what the connection has
+// not yet taken in.
+bool displaySocketClosed(int socket);
 
 // Once per frame: keeps window-system errors from ending the process (an
 // error is recorded and ignored; a lost display connection ends the process

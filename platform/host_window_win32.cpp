@@ -132,6 +132,12 @@ void limitAttachedWindowSize(int maxWidth, int maxHeight)
     pumpHostEvents();
 }
 
+// Windows' display connections are no sockets of the process.
+bool displaySocketClosed(int)
+{
+    return false;
+}
+
 // Windows reports a lost window system to no handler: nothing to guard.
 void guardDisplayConnections() {}
 

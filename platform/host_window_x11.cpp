@@ -9,9 +9,11 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 
@@ -68,22 +70,21 @@ int endOnXIOError(Display*)
 volatile sig_atomic_t glfwSocket = -1;
 volatile sig_atomic_t watchSocket = -1;
 
-bool hungUp(int socket)
-{
-    pollfd p{socket, 0, 0};
-    return socket >= 0 && poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) != 0;
-}
-
 // Mesa's GLX reads on past a connection that broke under it and faults on
 // the reply it never got: xcb gives the connection up without calling
 // Xlib's I/O error handler. A fault once the server has hung up is the lost
-// display and ends the process as that handler would. Any other fault keeps
-// its default action: the handler was reset, and the instruction faults
-// again.
-void endOnFaultAfterDisplayLoss(int)
+// display and ends the process as that handler would. Any other SIGSEGV, a
+// real fault or one sent by kill, ends the process by that signal with its
+// core: raised again with the default action, it is taken as soon as the
+// handler returns, in the context of the fault.
+void endOnFaultAfterDisplayLoss(int sig)
 {
-    if (hungUp(glfwSocket) || hungUp(watchSocket))
+    const int savedErrno = errno;
+    if (displaySocketClosed(glfwSocket) || displaySocketClosed(watchSocket))
         _exit(0);
+    signal(sig, SIG_DFL);
+    raise(sig);
+    errno = savedErrno;
 }
 
 // GLFW's connection, once glfwInit has opened it; asked without letting
@@ -265,7 +266,10 @@ NativeWindow rootWindow()
         return 0;
     const Window root = DefaultRootWindow(d);
     const Window vroot = virtualRoot(d, root);
-    return vroot ? vroot : root;
+    // A property left behind by a window manager that has gone names a
+    // window that no longer exists: the real root is still there.
+    XWindowAttributes attributes;
+    return vroot && XGetWindowAttributes(d, vroot, &attributes) ? vroot : root;
 }
 
 bool getClientSize(NativeWindow host, int& width, int& height)
@@ -370,6 +374,22 @@ void limitAttachedWindowSize(int maxWidth, int maxHeight)
         resizeAttached(a, width, height);
 }
 
+bool displaySocketClosed(int socket)
+{
+    if (socket < 0)
+        return false;
+    // A Unix socket whose peer has gone reports a hang-up; a TCP one only
+    // turns readable, with the end of the stream (or a reset) where the next
+    // byte would be. POLLRDHUP sees the end also behind bytes not yet read;
+    // peeking reads nothing that xcb would miss. Neither call blocks.
+    pollfd p{socket, POLLRDHUP, 0};
+    if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0)
+        return true;
+    char byte = 0;
+    const ssize_t got = recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && (errno == ECONNRESET || errno == ETIMEDOUT || errno == ENOTCONN));
+}
+
 void guardDisplayConnections()
 {
     guardDisplay();
@@ -378,6 +398,11 @@ void guardDisplayConnections()
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGSEGV, &action, nullptr);
+    // Started with it blocked, a SIGSEGV sent by kill would wait forever.
+    sigset_t fault;
+    sigemptyset(&fault);
+    sigaddset(&fault, SIGSEGV);
+    sigprocmask(SIG_UNBLOCK, &fault, nullptr);
 }
 
 void pumpHostEvents()

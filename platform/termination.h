@@ -11,6 +11,8 @@ void endOnTerminationSignals();
 // From now on SIGTERM ends the process by SIGTERM itself, the way the
 // XScreenSaver family expects its hacks to stop (a hack that exits by itself
 // is logged as having crashed). SIGINT and SIGHUP still end it with 0.
+// Called before endOnTerminationSignals, it leaves no moment at which
+// SIGTERM would end the process with 0.
 void dieOfSigterm();
 
 // From now on a write to a pipe or socket whose reader has gone (the stderr

@@ -8,6 +8,9 @@
 namespace platform {
 namespace {
 
+// Set by dieOfSigterm: SIGTERM keeps its default action.
+bool sigtermKills = false;
+
 void endProcess(int)
 {
     _exit(0);
@@ -34,7 +37,7 @@ void endOnTerminationSignals()
     sigset_t handled;
     sigemptyset(&handled);
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        setHandler(sig, endProcess);
+        setHandler(sig, sig == SIGTERM && sigtermKills ? SIG_DFL : endProcess);
         sigaddset(&handled, sig);
     }
     sigprocmask(SIG_UNBLOCK, &handled, nullptr);
@@ -44,6 +47,7 @@ void dieOfSigterm()
 {
     // Nothing the process holds outlives it (the kernel frees the lock, the
     // X server the windows), so the default action can end it as it stands.
+    sigtermKills = true;
     setHandler(SIGTERM, SIG_DFL);
 }
 

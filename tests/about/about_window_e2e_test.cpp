@@ -526,6 +526,39 @@ TEST(AboutWindowPlacement, FrameOfAWindowManagerFitsTheWindowsSize)
     EXPECT_EQ(about.exitStatus(), 0) << about.err();
 }
 
+struct WithoutFonts {
+    const char* what;
+    const char* commandLine;  // the program's arguments, as a shell reads them
+    const char* limit;        // bash commands run before it, or empty
+    bool emptyConfiguration;  // fontconfig reads a configuration that lists no font
+};
+
+// FLTK's font loader exits with status 1 when fontconfig gives it no font.
+const WithoutFonts kWithoutFonts[] = {
+    {"About, fontconfig without fonts", "/c", "", true},
+    // Descriptors the test harness leaves open are closed first: the limit
+    // leaves the program one beside its standard streams.
+    {"About, four descriptors", "/c",
+     "for fd in /proc/$$/fd/*; do n=${fd##*/}; ((n > 2)) && eval \"exec $n>&-\"; done; ulimit -n 4;", false},
+    {"a message box, fontconfig without fonts", "/p 1", "", true},
+};
+
+TEST_F(AboutWindowE2E, DialogsWithoutFontsSayWhyAndExitWithStatusZero)
+{
+    const std::string configuration = workDir_ + "/no-fonts.conf";
+    std::ofstream(configuration) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    for (const WithoutFonts& c : kWithoutFonts) {
+        std::vector<std::string> env{"DISPLAY=" + server_.name()};
+        if (c.emptyConfiguration)
+            env.push_back("FONTCONFIG_FILE=" + configuration);
+        const std::string command = std::string(c.limit) + " exec '" + GLIMMERFALL_EXECUTABLE + "' " + c.commandLine;
+        Child dialog("/bin/bash", {"-c", command}, env);
+        ASSERT_TRUE(dialog.waitExit(20)) << c.what << ": still running";
+        EXPECT_EQ(dialog.exitStatus(), 0) << c.what << "\n" << dialog.err();
+        EXPECT_NE(dialog.err().find("Unable to find fonts"), std::string::npos) << c.what << "\n" << dialog.err();
+    }
+}
+
 TEST(AboutWindowWithoutDisplay, ReportsAndExitsWithStatusZero)
 {
     Child about(GLIMMERFALL_EXECUTABLE, {"/c"}, {"DISPLAY"});

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,25 +193,47 @@ TEST_F(Glimmerfall, CloseRequestEndsIt)
     expectEndsWithZero(*saver, "close request");
 }
 
+struct SignalEnding {
+    int sig;
+    int status;  // as Child reports it: 128 + n for death by signal n
+};
+
+// SIGSEGV while the display is alive is a fault, whether the processor or
+// kill sent it: the run dies of it, with its core.
+const SignalEnding kSignalEndings[] = {
+    {SIGTERM, 0},
+    {SIGINT, 0},
+    {SIGHUP, 0},
+    {SIGSEGV, 128 + SIGSEGV},
+};
+
 // Also when the host started it with them blocked: a blocked mask survives
 // exec, so the child inherits the one set here around its start.
-TEST_F(Glimmerfall, TerminationSignalsEndItWithZero)
+TEST_F(Glimmerfall, TerminationSignalsEndItWithZeroAndAFaultSignalKillsIt)
 {
+    // No core file of the killed runs beside the tests.
+    rlimit core{}, noCore{};
+    getrlimit(RLIMIT_CORE, &core);
+    noCore.rlim_max = core.rlim_max;
+    setrlimit(RLIMIT_CORE, &noCore);
     for (bool blocked : {false, true})
-        for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-            const std::string what = "signal " + std::to_string(sig) + (blocked ? " (started blocked)" : "");
+        for (const SignalEnding& ending : kSignalEndings) {
+            const std::string what =
+                "signal " + std::to_string(ending.sig) + (blocked ? " (started blocked)" : "");
             sigset_t mask, before;
             sigemptyset(&mask);
             if (blocked)
-                for (int s : {SIGTERM, SIGINT, SIGHUP})
-                    sigaddset(&mask, s);
+                for (const SignalEnding& e : kSignalEndings)
+                    sigaddset(&mask, e.sig);
             sigprocmask(SIG_BLOCK, &mask, &before);
             auto saver = start({"/s"});
             sigprocmask(SIG_SETMASK, &before, nullptr);
             ASSERT_NE(waitForWindow(*saver), 0u) << what << "\n" << saver->err();
-            saver->signal(sig);
-            expectEndsWithZero(*saver, what);
+            saver->signal(ending.sig);
+            ASSERT_TRUE(saver->waitExit(kExitSeconds)) << what << ": still running";
+            EXPECT_EQ(saver->exitStatus(), ending.status) << what << "\n" << saver->err();
         }
+    setrlimit(RLIMIT_CORE, &core);
 }
 
 TEST_F(Glimmerfall, SecondPreviewOrPlainStartEndsAtOnceWhileFullScreenStarts)
@@ -342,13 +365,23 @@ TEST_F(Glimmerfall, StderrThatNobodyReadsDoesNotChangeTheStatus)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(Glimmerfall, ContextBelowOpenGl3SaysSoAndEnds)
+// Mesa reports the version it is told to. A 2.1 context has no 3.x entry
+// points; a 3.0 one has no GLSL 1.40 and no instanced drawing.
+const std::vector<std::string> kOldContexts[] = {
+    {"MESA_GL_VERSION_OVERRIDE=2.1"},
+    {"MESA_GL_VERSION_OVERRIDE=3.0", "MESA_GLSL_VERSION_OVERRIDE=130"},
+};
+
+TEST_F(Glimmerfall, ContextBelowOpenGl31SaysSoBeforeAnyShaderAndEnds)
 {
-    // Mesa reports the version it is told to; a 2.1 context has no 3.x entry points.
-    auto saver = start({"/s"}, {"MESA_GL_VERSION_OVERRIDE=2.1"});
-    ASSERT_TRUE(dismissBox(*saver, "Debug")) << saver->err();
-    EXPECT_NE(saver->err().find("Debug: OpenGL 3.1 or later is required"), std::string::npos) << saver->err();
-    expectEndsWithZero(*saver, "after the box");
+    for (const std::vector<std::string>& env : kOldContexts) {
+        auto saver = start({"/s"}, env);
+        ASSERT_TRUE(dismissBox(*saver, "Debug")) << env[0] << "\n" << saver->err();
+        expectEndsWithZero(*saver, env[0] + ", after the box");
+        EXPECT_NE(saver->err().find("Debug: OpenGL 3.1 or later is required\n"), std::string::npos)
+            << env[0] << "\n" << saver->err();
+        EXPECT_EQ(saver->err().find("shader"), std::string::npos) << env[0] << "\n" << saver->err();
+    }
 }
 
 TEST_F(Glimmerfall, ConfigureShowsAboutWithoutTheLockOrAGlWindow)
@@ -505,21 +538,40 @@ TEST_F(Glimmerfall, HugeHostIsDrawnWithinWhatGlCanDraw)
     }
 }
 
+struct Transport {
+    const char* what;
+    const char* host;  // put before the display number
+    std::vector<std::string> serverOptions;
+    int firstMilliseconds;  // when the first run ends the server
+};
+
+// A Unix socket whose server has gone reports a hang-up; a TCP socket only
+// turns readable, with nothing left to read. Over TCP the GL driver's fault
+// on the lost connection came 100 to 250 ms into the start.
+const Transport kTransports[] = {
+    {"Unix socket", "", {"-noreset"}, 0},
+    {"TCP", "127.0.0.1", {"-noreset", "-listen", "tcp"}, 100},
+};
+
 // The X server ended a few milliseconds into start-up: whether Xlib, xcb or
 // the GL driver notices first, the run ends with 0.
 TEST_F(Glimmerfall, DisplayLostDuringStartUpEndsWithZero)
 {
     constexpr int kRuns = 16;
     constexpr int kStepMilliseconds = 10;
-    for (const char* option : {"/s", "--root"}) {
-        for (int run = 0; run < kRuns; ++run) {
-            testsupport::XServer server(640, 480, {"-noreset"});
-            ASSERT_TRUE(server.running()) << "no display server of our own: " << server.errors();
-            auto saver = start({option}, {"DISPLAY=" + server.name(), "XSCREENSAVER_WINDOW"});
-            const int after = run * kStepMilliseconds;
-            std::this_thread::sleep_for(std::chrono::milliseconds(after));
-            server.terminate();
-            expectEndsWithZero(*saver, std::string(option) + ", server ended after " + std::to_string(after) + " ms");
+    for (const Transport& transport : kTransports) {
+        for (const char* option : {"/s", "--root"}) {
+            for (int run = 0; run < kRuns; ++run) {
+                testsupport::XServer server(640, 480, transport.serverOptions);
+                ASSERT_TRUE(server.running()) << "no display server of our own: " << server.errors();
+                const std::string display = transport.host + server.name();
+                auto saver = start({option}, {"DISPLAY=" + display, "XSCREENSAVER_WINDOW"});
+                const int after = transport.firstMilliseconds + run * kStepMilliseconds;
+                std::this_thread::sleep_for(std::chrono::milliseconds(after));
+                server.terminate();
+                expectEndsWithZero(*saver, std::string(option) + " over " + transport.what + ", server ended after "
+                                               + std::to_string(after) + " ms");
+            }
         }
     }
 }

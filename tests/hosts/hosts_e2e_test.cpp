@@ -3,8 +3,12 @@
 // Hosts are played by gf_test_plug_host: an embedder holding a magenta plug,
 // the plug being the window handed to the saver.
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // Before the X headers, whose macros (None, Bool) would clash with its names.
@@ -253,6 +257,77 @@ TEST_F(HostedRun, StopsTheWayItsModeExpects)
     }
 }
 
+// A display that takes connections and never answers them, as a server
+// too busy to: a saver connecting to it waits inside its start for as long
+// as its host lets it.
+class SilentDisplay {
+public:
+    SilentDisplay()
+    {
+        mkdir("/tmp/.X11-unix", 01777);
+        for (int n = 300 + getpid() % 500, tries = 0; tries < 20 && fd_ < 0; ++n, ++tries) {
+            const std::string number = std::to_string(n);
+            const std::string path = "/tmp/.X11-unix/X" + number;
+            if (access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0 || access(path.c_str(), F_OK) == 0)
+                continue;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                && listen(fd, 4) == 0) {
+                fd_ = fd;
+                path_ = path;
+                name_ = ":" + number;
+            } else if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+            unlink(path_.c_str());
+        }
+    }
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    const std::string& name() const { return name_; }  // empty when none could be made
+    // Whether a connection waits to be taken.
+    bool connecting() const
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) == 1;
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_, name_;
+};
+
+// --root looks for its window before anything else; --window-id connects
+// when it opens the window.
+const std::vector<std::string> kHostedStarts[] = {
+    {"--root"},
+    {"--window-id", "0x200001"},
+};
+
+// A host may stop a saver at any moment of its start, also while the saver
+// still waits for the display.
+TEST_F(HostedRun, DiesOfSigtermWhileItsStartWaitsForTheDisplay)
+{
+    for (const std::vector<std::string>& args : kHostedStarts) {
+        const SilentDisplay silent;
+        ASSERT_FALSE(silent.name().empty()) << "no display socket of our own";
+        auto saver = start(args, {"DISPLAY=" + silent.name(), "XSCREENSAVER_WINDOW"});
+        ASSERT_TRUE(waitUntil([&] { return silent.connecting() || !saver->running(); }, kStartSeconds))
+            << args[0] << ": never connected";
+        expectTermEndsIt(*saver, args[0]);
+    }
+}
+
 struct HostEnding {
     const char* what;
     int signalToHost;
@@ -281,33 +356,58 @@ TEST_F(HostedRun, EndsWithZeroWhenItsHostGoesAway)
     }
 }
 
+struct RootCase {
+    const char* what;
+    const char* xscreensaverWindow;  // null: unset
+    bool staleVirtualRoot;  // a child of the root names a destroyed window as the virtual root
+};
+
+// A window manager that has gone may leave its virtual-root property behind.
+const RootCase kRootCases[] = {
+    {"XSCREENSAVER_WINDOW that is no window id", "wayland-1", false},
+    {"a virtual root that names a destroyed window", nullptr, true},
+};
+
 TEST_F(HostedRun, RootRunWithoutAHostWindowTakesTheRootBelowEverything)
 {
-    // Its own server, for what would disturb a shared one; declared before
-    // the connections to it, so that they close first.
-    const testsupport::XServer server(640, 480, {"-noreset"});
-    ASSERT_TRUE(server.running()) << "no display server of our own: " << server.errors();
-    const std::string& display = server.name();
-    Screen own(display);
-    ASSERT_NE(own.d, nullptr);
-    PlugHost other(10, 10, {}, {"DISPLAY=" + display});
-    ASSERT_NE(other.plug, 0u) << other.process.err();
+    for (const RootCase& c : kRootCases) {
+        // Its own server, for what would disturb a shared one; declared
+        // before the connections to it, so that they close first.
+        const testsupport::XServer server(640, 480, {"-noreset"});
+        ASSERT_TRUE(server.running()) << "no display server of our own: " << server.errors();
+        const std::string& display = server.name();
+        Screen own(display);
+        ASSERT_NE(own.d, nullptr);
+        PlugHost other(10, 10, {}, {"DISPLAY=" + display});
+        ASSERT_NE(other.plug, 0u) << other.process.err();
+        if (c.staleVirtualRoot) {
+            const Window holder = XCreateSimpleWindow(own.d, own.root(), 0, 0, 16, 16, 0, 0, 0);
+            const Window gone = XCreateSimpleWindow(own.d, own.root(), 0, 0, 16, 16, 0, 0, 0);
+            XDestroyWindow(own.d, gone);
+            XChangeProperty(own.d, holder, XInternAtom(own.d, "__SWM_VROOT", False), XA_WINDOW, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+            XSync(own.d, False);
+        }
 
-    auto saver = start({"--root"}, {"DISPLAY=" + display, "XSCREENSAVER_WINDOW=wayland-1"});
-    const Window w = waitForWindowIn(own, own.root(), *saver);
-    ASSERT_NE(w, 0u) << saver->err();
-    EXPECT_TRUE(own.viewableWithSize(w, 640, 480));
-    XWindowAttributes a;
-    ASSERT_TRUE(own.attributes(w, a));
-    EXPECT_TRUE(a.override_redirect) << "kept from any window manager";
-    EXPECT_EQ(own.children(own.root()).front(), w) << "below every other window";
+        std::string variable = "XSCREENSAVER_WINDOW";
+        if (c.xscreensaverWindow)
+            variable += std::string("=") + c.xscreensaverWindow;
+        auto saver = start({"--root"}, {"DISPLAY=" + display, variable});
+        const Window w = waitForWindowIn(own, own.root(), *saver);
+        ASSERT_NE(w, 0u) << c.what << "\n" << saver->err();
+        EXPECT_TRUE(own.viewableWithSize(w, 640, 480)) << c.what;
+        XWindowAttributes a;
+        ASSERT_TRUE(own.attributes(w, a)) << c.what;
+        EXPECT_TRUE(a.override_redirect) << c.what << ": kept from any window manager";
+        EXPECT_EQ(own.children(own.root()).front(), w) << c.what << ": below every other window";
 
-    // A monitor reconfigured through RANDR.
-    ASSERT_TRUE(own.shrinkScreen(400, 300));
-    EXPECT_TRUE(waitUntil([&] { return own.viewableWithSize(w, 400, 300); }, kStartSeconds))
-        << "follows the root to 400 x 300";
+        // A monitor reconfigured through RANDR.
+        ASSERT_TRUE(own.shrinkScreen(400, 300)) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return own.viewableWithSize(w, 400, 300); }, kStartSeconds))
+            << c.what << ": follows the root to 400 x 300";
 
-    expectTermEndsIt(*saver, "SIGTERM");
+        expectTermEndsIt(*saver, c.what);
+    }
 }
 
 TEST_F(HostedRun, RootRunTakesAVirtualRoot)
@@ -340,7 +440,6 @@ struct HostedFailure {
 const HostedFailure kHostedFailures[] = {
     {"a window id that is no window", false, {"--window-id", "1"}, nullptr},
     {"XSCREENSAVER_WINDOW that is no window", false, {"--root"}, "0x1"},
-    {"a virtual root that is no window", false, {"--root"}, nullptr},
     {"a host on another screen", false, {"--window-id", "SCREEN1"}, nullptr},
     {"a display without GLX", true, {"--root"}, nullptr},
 };
@@ -361,11 +460,6 @@ TEST_F(HostedRun, FailuresAreWrittenNotShown)
     ASSERT_EQ(ScreenCount(own.d), 2);
     const Window onSecondScreen = XCreateSimpleWindow(own.d, RootWindow(own.d, 1), 0, 0, 160, 120, 0, 0, 0);
     XMapWindow(own.d, onSecondScreen);
-    // A window manager's virtual root naming a window that does not exist.
-    const Window vrootHolder = XCreateSimpleWindow(own.d, own.root(), 0, 0, 16, 16, 0, 0, 0);
-    const Window noWindow = 1;
-    XChangeProperty(own.d, vrootHolder, XInternAtom(own.d, "__SWM_VROOT", False), XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&noWindow), 1);
     XSync(own.d, False);
 
     for (const HostedFailure& c : kHostedFailures) {
