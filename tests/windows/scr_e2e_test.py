@@ -441,7 +441,7 @@ def drive_c():
     root = os.path.join(os.environ["WINEPREFIX"], "drive_c")
     found = set()
     for folder, folders, files in os.walk(root):
-        folders[:] = [f for f in folders if f.lower() not in ("temp", "inetcache")]
+        folders[:] = [f for f in folders if f.lower() != "temp"]
         found.update(os.path.relpath(os.path.join(folder, name), root) for name in folders + files)
     return found
 
