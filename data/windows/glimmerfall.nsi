@@ -1,5 +1,6 @@
 ; The Windows installer of Glimmerfall, made by makensis with these defines
 ; (data/windows/CMakeLists.txt): SCR, the glimmerfall.scr to install; OUTFILE;
+; ICON, the program's icon as an icon file;
 ; VERSION and VERSION_QUAD (1.0 and 1.0.0.0); MAKER and COPYRIGHT, as the
 ; About window's notice has them.
 ;
@@ -23,6 +24,8 @@ RequestExecutionLevel admin
 
 Name "Glimmerfall"
 OutFile "${OUTFILE}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 InstallDir "$PROGRAMFILES\Glimmerfall"
 ShowInstDetails show
 ShowUninstDetails show

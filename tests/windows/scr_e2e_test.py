@@ -446,6 +446,25 @@ def drive_c():
     return found
 
 
+class SetupFile(unittest.TestCase):
+    def test_shows_the_program_icon_and_names_product_version_and_maker(self):
+        self.assertTrue(SETUP, "GF_SETUP names no installer")
+        pe = pefile.PE(SETUP)
+        images = {pe.get_data(leaf.data.struct.OffsetToData, leaf.data.struct.Size)
+                  for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries if kind.id == int(NUMERIC_TYPES["RT_ICON"])
+                  for entry in kind.directory.entries for leaf in entry.directory.entries}
+        ours = set()
+        for n in range(1, 7):  # the images of the program's first icon group, 102
+            with open(os.path.join(SOURCE_DIR, "resources", "icons", "icon_%02d.dib" % n), "rb") as f:
+                ours.add(f.read())
+        self.assertEqual(images, ours)
+        tables = [table for info in pe.FileInfo[0] if info.Key == b"StringFileInfo" for table in info.StringTable]
+        strings = {k.decode(): v.decode() for k, v in tables[0].entries.items()}
+        self.assertEqual({k: strings.get(k) for k in ("ProductName", "ProductVersion", "CompanyName")},
+                         {"ProductName": "Glimmerfall", "ProductVersion": project_version(),
+                          "CompanyName": "Quillmere Software"})
+
+
 class Installer(unittest.TestCase):
     def test_silent_install_runs_and_silent_uninstall_leaves_nothing(self):
         self.assertTrue(SETUP, "GF_SETUP names no installer")
