@@ -1,5 +1,8 @@
 # Turns the resource script into a Windows resource script for windres.
-# Called at build time: cmake -DLIST=<script> -DSOURCE_DIR=<dir> -DOUTPUT=<file> -P rc_script.cmake
+# Called at build time:
+#   cmake -DLIST=<script> -DSOURCE_DIR=<dir> -DWINDOWS_ONLY=<rc file> -DOUTPUT=<file> -P rc_script.cmake
+# WINDOWS_ONLY is a resource script of the resources that only the Windows
+# edition has (name and version); it follows the catalogue as it is.
 #
 # The standard kinds get their numeric types, so that every file goes in as
 # its raw bytes: windres's BITMAP statement would cut a 14-byte file header
@@ -24,5 +27,6 @@ foreach(type id language path IN ZIP_LISTS script_TYPES script_IDS script_LANGUA
   file(SHA256 "${SOURCE_DIR}/${path}" hash)
   string(APPEND body "// ${hash}\nLANGUAGE ${primary}, ${sub}\n${id} ${type} \"${SOURCE_DIR}/${path}\"\n")
 endforeach()
-file(WRITE "${OUTPUT}.tmp" "// Generated from the resource script by rc_script.cmake; do not edit.\n${body}")
+file(READ "${WINDOWS_ONLY}" windows_only)
+file(WRITE "${OUTPUT}.tmp" "// Generated from the resource script by rc_script.cmake; do not edit.\n${body}\n${windows_only}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUTPUT}.tmp" "${OUTPUT}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""glimmerfall.scr itself: the file (PE32, GUI, catalogue, imports) and the
-real program under Wine on the test display, driven with xdotool.
+"""glimmerfall.scr itself: the file (PE32, GUI, catalogue, name, version,
+imports) and the real program under Wine on the test display, driven with
+xdotool; its installer, installed and uninstalled.
 
 Usage: scr_e2e_test.py SCR HOST SIZE_PROBE SOURCE_DIR [unittest arguments]
 SCR is glimmerfall.scr, HOST the preview host program (preview_host_main.cpp),
@@ -20,6 +21,8 @@ import sys
 import tempfile
 import time
 import unittest
+
+import pefile  # Debian's python3-pefile
 
 SCR, HOST, SIZE_PROBE, SOURCE_DIR = sys.argv[1:5]
 del sys.argv[1:5]
@@ -49,46 +52,91 @@ def catalogue():
     return rows
 
 
-def pe_resources(dump):
-    """(type, id, language, size) of every resource objdump -p lists."""
+def pe_resources(pe):
+    """(type, id, language, size) of every resource of the file."""
     found = set()
-    kind = rid = language = None
-    for line in dump.splitlines():
-        m = re.match(r"^[0-9a-f]+( +)(Entry|Leaf): (.*)$", line)
-        if not m:
-            continue
-        depth, what, rest = len(m.group(1)), m.group(2), m.group(3)
-        name = re.match(r"(?:ID: 0x([0-9a-f]+)|name: \[[^]]*\]: ([^,]+)),", rest)
-        if what == "Entry" and depth == 3:
-            kind = str(int(name.group(1), 16)) if name.group(1) else name.group(2)
-        elif what == "Entry" and depth == 5:
-            rid = str(int(name.group(1), 16)) if name.group(1) else name.group(2)
-        elif what == "Entry" and depth == 7:
-            language = int(name.group(1), 16)
-        elif what == "Leaf":
-            size = int(re.search(r"Size: 0x([0-9a-f]+)", rest).group(1), 16)
-            found.add((kind, rid, language, size))
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        for entry in kind.directory.entries:
+            for leaf in entry.directory.entries:
+                found.add((str(kind.name or kind.id), str(entry.name or entry.id), leaf.id, leaf.data.struct.Size))
     return found
+
+
+def project_version():
+    """The version project() gives in CMakeLists.txt."""
+    with open(os.path.join(SOURCE_DIR, "CMakeLists.txt")) as f:
+        return re.search(r"project\(glimmerfall VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def rights_notice():
+    """The first line of the About window's notice."""
+    with open(os.path.join(SOURCE_DIR, "about", "about_content.h")) as f:
+        return re.search(r'"(\(C\) [^"]*?)\\r\\n"', f.read()).group(1)
+
+
+# Windows reads these beside the catalogue: string 1 is a screensaver's name
+# in the Screen Saver settings (it lives in string block 1), and the version
+# information is the file's Properties. Both in US English.
+RT_STRING, RT_VERSION = "6", "16"
+WINDOWS_ONLY = {(RT_STRING, "1", 0x0409), (RT_VERSION, "1", 0x0409)}
 
 
 class ScrFile(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", SCR], capture_output=True,
-                                  text=True, check=True).stdout
+        with open(SCR, "rb") as f:
+            cls.data = f.read()
+        cls.pe = pefile.PE(data=cls.data)
 
     def test_pe32_i386_gui(self):
-        self.assertIn("file format pei-i386", self.dump)
-        self.assertRegex(self.dump, r"Magic\s+010b\s+\(PE32\)")
-        self.assertRegex(self.dump, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+        self.assertEqual(self.pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, pefile.OPTIONAL_HEADER_MAGIC_PE)
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
 
     def test_every_catalogue_row_with_its_type_id_language_and_bytes(self):
-        self.assertEqual(pe_resources(self.dump), catalogue())
+        rows = pe_resources(self.pe)
+        extra = {row for row in rows if row[:3] in WINDOWS_ONLY}
+        self.assertEqual(rows - extra, catalogue())
+        self.assertEqual({row[:3] for row in extra}, WINDOWS_ONLY)
+
+    def test_name_in_the_settings_list_and_file_properties(self):
+        strings = {}
+        for kind in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            if kind.id == int(RT_STRING):
+                for block in kind.directory.entries:
+                    strings.update(block.directory.strings)
+        self.assertEqual(strings, {1: "Glimmerfall"})
+
+        version = project_version()
+        expected = {
+            "CompanyName": "Quillmere Software",
+            "FileDescription": "Glimmerfall",
+            "FileVersion": version,
+            "InternalName": "glimmerfall",
+            "LegalCopyright": rights_notice(),
+            "OriginalFilename": "glimmerfall.scr",
+            "ProductName": "Glimmerfall",
+            "ProductVersion": version,
+        }
+        self.assertIn("Quillmere Software", expected["LegalCopyright"])
+        tables = [table for info in self.pe.FileInfo[0] if info.Key == b"StringFileInfo" for table in info.StringTable]
+        self.assertEqual([t.LangID for t in tables], [b"040904B0"])
+        self.assertEqual({k.decode(): v.decode() for k, v in tables[0].entries.items()}, expected)
+        numbers = [int(n) for n in version.split(".")] + [0] * (4 - len(version.split(".")))
+        fixed = self.pe.VS_FIXEDFILEINFO[0]
+        for ms, ls in ((fixed.FileVersionMS, fixed.FileVersionLS), (fixed.ProductVersionMS, fixed.ProductVersionLS)):
+            self.assertEqual([ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF], numbers)
 
     def test_imports_only_system_dlls(self):
-        dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", self.dump)}
+        dlls = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertTrue(dlls)
         self.assertLessEqual(dlls, SYSTEM_DLLS)
+
+    def test_no_link_time_and_no_folder_of_the_build(self):
+        # What would make two builds of the same sources differ.
+        self.assertEqual(self.pe.FILE_HEADER.TimeDateStamp, 0)
+        for folder in {os.path.realpath(SOURCE_DIR), os.path.dirname(os.path.realpath(SCR))}:
+            self.assertNotIn(folder.encode(), self.data)
 
 
 # The X screen as xwd writes it (ZPixmap, 32 bits per pixel).
@@ -353,6 +401,134 @@ class About(unittest.TestCase):
 
         xdotool("key", "alt+F4")
         self.assertEqual(about.exit_code(END_SECONDS), 0)
+
+# The installer (data/windows/glimmerfall.nsi), $GF_SETUP.
+SETUP = os.environ.get("GF_SETUP", "")
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Glimmerfall"
+DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
+
+
+def reg_values(key):
+    """{name: data} of a registry key's values, or None when there is no key."""
+    query = subprocess.run(["timeout", "60", "wine", "reg", "query", key], capture_output=True, text=True)
+    if query.returncode != 0:
+        return None
+    values = {}
+    for line in query.stdout.replace("\r", "").splitlines():
+        m = re.match(r"^    (.+?)    REG_\w+    (.*)$", line)
+        if m:
+            values[m.group(1)] = m.group(2)
+    return values
+
+
+def set_screensaver(path):
+    """SCRNSAVE.EXE as the settings dialog would write it; None removes it."""
+    if path is None:
+        command = ["reg", "delete", DESKTOP_KEY, "/v", "SCRNSAVE.EXE", "/f"]
+    else:
+        command = ["reg", "add", DESKTOP_KEY, "/v", "SCRNSAVE.EXE", "/d", path, "/f"]
+    subprocess.run(["timeout", "60", "wine", *command], capture_output=True)
+
+
+def unix_path(windows_path):
+    return subprocess.run(["timeout", "60", "winepath", "-u", windows_path], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
+def drive_c():
+    """Every file and folder of drive C, less the temporary ones (an
+    uninstaller runs from a copy there that goes at the next start)."""
+    root = os.path.join(os.environ["WINEPREFIX"], "drive_c")
+    found = set()
+    for folder, folders, files in os.walk(root):
+        folders[:] = [f for f in folders if f.lower() != "temp"]
+        found.update(os.path.relpath(os.path.join(folder, name), root) for name in folders + files)
+    return found
+
+
+class SetupFile(unittest.TestCase):
+    def test_shows_the_program_icon_and_names_product_version_and_maker(self):
+        self.assertTrue(SETUP, "GF_SETUP names no installer")
+        pe = pefile.PE(SETUP)
+        images = {pe.get_data(leaf.data.struct.OffsetToData, leaf.data.struct.Size)
+                  for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries if kind.id == int(NUMERIC_TYPES["RT_ICON"])
+                  for entry in kind.directory.entries for leaf in entry.directory.entries}
+        ours = set()
+        for n in range(1, 7):  # the images of the program's first icon group, 102
+            with open(os.path.join(SOURCE_DIR, "resources", "icons", "icon_%02d.dib" % n), "rb") as f:
+                ours.add(f.read())
+        self.assertEqual(images, ours)
+        tables = [table for info in pe.FileInfo[0] if info.Key == b"StringFileInfo" for table in info.StringTable]
+        strings = {k.decode(): v.decode() for k, v in tables[0].entries.items()}
+        self.assertEqual({k: strings.get(k) for k in ("ProductName", "ProductVersion", "CompanyName")},
+                         {"ProductName": "Glimmerfall", "ProductVersion": project_version(),
+                          "CompanyName": "Quillmere Software"})
+
+
+class Installer(unittest.TestCase):
+    def test_silent_install_runs_and_silent_uninstall_leaves_nothing(self):
+        self.assertTrue(SETUP, "GF_SETUP names no installer")
+        before_saver = reg_values(DESKTOP_KEY).get("SCRNSAVE.EXE")
+        self.addCleanup(set_screensaver, before_saver)
+        # The current screensaver goes with the uninstall only while it is
+        # still Glimmerfall.
+        other = r"C:\windows\system32\other.scr"
+        for changed_to, left in ((None, None), (other, other)):
+            with self.subTest(changed_to=changed_to):
+                self.install_run_uninstall(changed_to, left)
+
+    def install_run_uninstall(self, changed_to, left):
+        before = drive_c()
+        self.addCleanup(self.uninstall_what_is_left)
+        setup = Wine(SETUP, "/S")
+        self.addCleanup(setup.end)
+        self.assertEqual(setup.exit_code(START_SECONDS), 0)
+
+        listed = reg_values(UNINSTALL_KEY)
+        self.assertIsNotNone(listed, "not under Add/Remove Programs")
+        uninstaller = listed.get("UninstallString", "").strip('"')
+        scr = listed.get("DisplayIcon", "")
+        self.assertEqual({k: listed.get(k) for k in ("DisplayName", "DisplayVersion", "Publisher")},
+                         {"DisplayName": "Glimmerfall", "DisplayVersion": project_version(),
+                          "Publisher": "Quillmere Software"})
+        self.assertRegex(uninstaller, r"(?i)^C:\\Program Files\\Glimmerfall\\uninstall\.exe$")
+        self.assertRegex(scr, r"(?i)^C:\\windows\\system32\\glimmerfall\.scr$")
+        with open(unix_path(scr), "rb") as installed, open(SCR, "rb") as built:
+            self.assertTrue(installed.read() == built.read(), "the installed file is not glimmerfall.scr")
+        folder = os.path.dirname(unix_path(uninstaller))
+        self.assertTrue(os.path.exists(os.path.join(folder, "uninstall.exe")))
+        self.assertEqual(reg_values(DESKTOP_KEY).get("SCRNSAVE.EXE"), scr)
+
+        if changed_to is None:
+            # What the system runs: the current screensaver, full screen.
+            saver = Wine(reg_values(DESKTOP_KEY)["SCRNSAVE.EXE"], "/s")
+            self.addCleanup(saver.end)
+            shown = wait_for(lambda: windows_named("Glimmerfall") or saver.proc.poll() is not None, START_SECONDS)
+            self.assertTrue(shown and saver.proc.poll() is None, "the installed screensaver showed no window")
+            xdotool("key", "a")
+            self.assertEqual(saver.exit_code(END_SECONDS), 0)
+        else:
+            set_screensaver(changed_to)
+
+        uninstall = Wine(uninstaller, "/S")
+        self.addCleanup(uninstall.end)
+        self.assertEqual(uninstall.exit_code(START_SECONDS), 0)
+        # The work is done by a copy in the temporary folder, which removes
+        # the uninstaller's folder last.
+        gone = wait_for(lambda: not os.path.exists(folder), START_SECONDS, 0.2)
+        self.assertTrue(gone, "the uninstaller's folder is still there")
+        self.assertIsNone(reg_values(UNINSTALL_KEY))
+        self.assertEqual(reg_values(DESKTOP_KEY).get("SCRNSAVE.EXE"), left)
+        self.assertEqual(drive_c() ^ before, set())
+
+    def uninstall_what_is_left(self):
+        """After a failure: the prefix as it was, for the other tests."""
+        listed = reg_values(UNINSTALL_KEY)
+        if listed and "UninstallString" in listed:
+            folder = os.path.dirname(unix_path(listed["UninstallString"].strip('"')))
+            subprocess.run(["timeout", "60", "wine", listed["UninstallString"].strip('"'), "/S"], capture_output=True)
+            wait_for(lambda: not os.path.exists(folder), START_SECONDS, 0.2)
+
 
 if __name__ == "__main__":
     unittest.main()
