@@ -1,8 +1,8 @@
 #include "model/mesh_builder.h"
 
+#include "math/math.h"
 #include "model/objl.h"
 #include "platform/message_box.h"
-#include "render/math.h"
 
 #include <GLFW/glfw3.h>
 
