@@ -3,6 +3,8 @@
 // is shut down where it runs, and the process ends with status 0, the only
 // status it ever ends with. Shared by every backend (it builds on the message
 // box and GLFW alone).
+//
+// Backends: shared (one source for every build).
 
 #include <string>
 
