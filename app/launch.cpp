@@ -1,10 +1,15 @@
 #include "app/launch.h"
 
-#include <memory>
-
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/screensaver_app.h"
+
+namespace {
+
+// The process's scene, held until the process ends and never freed.
+Scene* scene = nullptr;
+
+}  // namespace
 
 int runLaunch(LaunchOptions& options, const LaunchParts& parts)
 {
@@ -18,10 +23,12 @@ int runLaunch(LaunchOptions& options, const LaunchParts& parts)
         return 0;
     }
 
-    // Preview, Fullscreen and None. These live until the process ends: key
-    // and button callbacks end it from inside the loop.
+    // Preview, Fullscreen and None. Key and button callbacks end the process
+    // from inside the loop. The scene is never freed, also when the loop
+    // returns: by then the context may be gone with the preview's host, and
+    // the process ends without tearing anything down.
     ScreensaverApp app(&options);
-    const std::unique_ptr<Scene> scene(parts.makeScene(app.metrics));
+    scene = parts.makeScene(app.metrics);
     runMainLoop(app, *scene);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/diagnostics.h"
 #include "app/window_icon.h"
 #include "app/window_icon_table.h"
+#include "platform/fatal_failure.h"
 #include "platform/glfw_platform.h"
 #include "platform/host_window.h"
 #include "platform/message_box.h"
@@ -30,14 +31,6 @@ constexpr bool kEnablePolygonSmooth = false;
 
 constexpr int kFallbackWidth = 800;
 constexpr int kFallbackHeight = 600;
-
-// Start-up failures: the box, then GLFW is shut down and the process ends.
-[[noreturn]] void failStartup(const char* text)
-{
-    platform::showMessageBox(text, "Debug", platform::BoxIcon::Information);
-    glfwTerminate();
-    std::exit(0);
-}
 
 // A hosted run leaves the keyboard and mouse to its host, which stops it
 // with SIGTERM: a saver that ends on its own is shown there as crashed.
@@ -157,7 +150,7 @@ void ScreensaverApp::openWindow()
         window = glfwCreateWindow(metrics.width, metrics.height, "Glimmerfall", monitor, nullptr);
     }
     if (!window)
-        failStartup("Failed to open window");
+        platform::failFatally("Failed to open window");
     // GLFW puts Xlib's default error handler, which ends the process, back
     // after it has made a window.
     platform::guardDisplayConnections();
@@ -174,7 +167,7 @@ void ScreensaverApp::openWindow()
     // The renderer calls 3.x entry points unconditionally; without them the
     // first frame would call through missing functions.
     if (loadGlFunctions() != 0)
-        failStartup("OpenGL 3.1 or later is required");
+        platform::failFatally("OpenGL 3.1 or later is required");
     if (options->mode == LaunchMode::Preview)
         boundToDrawableSize(metrics);
     if (kShowGlInfo)

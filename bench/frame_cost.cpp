@@ -36,11 +36,11 @@
 #include "app/window_metrics.h"
 #include "bench_support.h"
 #include "field_reference.h"
+#include "math/math.h"
 #include "particles/particle_scene.h"
 #include "platform/glfw_platform.h"
 #include "platform/resources.h"
 #include "render/camera.h"
-#include "render/math.h"
 #include "render/program.h"
 
 // Every heap allocation of the process is counted, to tell how many a frame

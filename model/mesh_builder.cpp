@@ -1,12 +1,10 @@
 #include "model/mesh_builder.h"
 
+#include "math/math.h"
 #include "model/objl.h"
-#include "platform/message_box.h"
-#include "render/math.h"
+#include "platform/fatal_failure.h"
 
-#include <GLFW/glfw3.h>
-
-#include <cstdlib>
+#include <cstddef>
 
 MeshBuilder::MeshBuilder(int objId, int mtlId, float scale_) : scale(scale_)
 {
@@ -17,9 +15,7 @@ void MeshBuilder::build(int objId, int mtlId, float scale_)
 {
     objl::ModelLoader loader;
     if (!loader.loadModel(objId, mtlId)) {
-        platform::showMessageBox("Failed to load mesh", "Debug", platform::BoxIcon::Information);
-        glfwTerminate();
-        std::exit(0);
+        platform::failFatally("Failed to load mesh");
     }
 
     std::size_t vertexTotal = 0;

@@ -7,9 +7,9 @@
 
 #include "app/diagnostics.h"
 #include "app/frame_timer.h"
+#include "math/math.h"
 #include "render/camera.h"
 #include "render/drawable.h"
-#include "render/math.h"
 #include "render/program.h"
 #include "render/text_overlay.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // strtod and strtol as in the "C" locale ("." as the decimal point), whatever
 // locale the process runs in. Same arguments and results as the C library's.
+//
+// Backends: posix (Linux), win32 (Windows).
 
 namespace platform {
 

@@ -1,5 +1,7 @@
 #pragma once
 // The display connection of the dialogs (message boxes, the About window).
+//
+// Backends: fltk (the Linux dialogs; Windows has no display connection to open).
 
 namespace platform {
 

@@ -1,6 +1,8 @@
 #pragma once
 // Which of GLFW's window systems the program uses, where one GLFW library
 // can drive several (GLFW 3.4 on Linux has X11 and Wayland).
+//
+// Backends: x11 (Linux), win32 (Windows).
 
 namespace platform {
 

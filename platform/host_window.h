@@ -1,16 +1,14 @@
 #pragma once
-// The screensaver host's preview window, and drawing into it with GLFW.
+// The screensaver host's window, and drawing into it with GLFW.
 //
 // Attaching creates a GLFW window from the current hints and places it inside
 // the host window, sized to the host's client area; every GLFW call then
 // works on it as on a created window. The attached window follows the host's
-// size, and the host counts as disabled once it is destroyed, once it has
-// been reparented to the root window (an embedded window whose embedder
-// died), or once our window has been taken out of it.
+// size, and the host counts as disabled once it cannot show our window any
+// more: it is gone, or our window has been taken out of it. Each backend's
+// source says what that means on its window system.
 //
-// On the root window itself the attached window is kept out of the window
-// manager's hands and stacked below every other window, where a desktop
-// background would be.
+// Backends: x11 (Linux), win32 (Windows).
 
 #include "platform/native_window.h"
 
@@ -24,10 +22,11 @@ namespace platform {
 // not exist, or when the window cannot be created.
 GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share);
 
-// The window a saver run with --root draws on when its host names none: the
-// default screen's virtual root when a window manager keeps one (an
-// existing window named by the __SWM_VROOT property of a child of the root),
-// else the root window; 0 when there is no display.
+// The window a saver draws on when it is asked to draw on the whole screen
+// behind every other window and its host names no window (--root); 0 where
+// there is none: no display, or a window system whose hosts always name
+// their window. A virtual root (a window manager's stand-in for the root)
+// is taken only while that window exists.
 NativeWindow rootWindow();
 
 // The size of the host's client area; false (and 0 x 0) when the window
@@ -39,28 +38,29 @@ bool getClientSize(NativeWindow host, int& width, int& height);
 bool isWindowEnabled(NativeWindow host);
 
 // Once the context is current: the attached window never grows beyond
-// maxWidth x maxHeight (what the GL implementation can draw; X allows hosts
-// of 32767 x 32767; 0 or less: no bound). It takes its host's size within
+// maxWidth x maxHeight (what the GL implementation can draw, which a host
+// window may exceed; 0 or less: no bound). It takes its host's size within
 // these bounds at once, and every later host size is bounded the same way.
 void limitAttachedWindowSize(int maxWidth, int maxHeight);
 
-// Before anything opens a display connection: from here on a lost
+// Before anything connects to the window system: from here on a lost
 // connection ends the process with status 0, however far start-up has got,
-// and window-system errors are recorded instead of ending it.
+// and errors the window system reports are recorded instead of ending it.
+// Nothing to do where neither can end the process.
 void guardDisplayConnections();
 
 // Whether the server has closed the display connection on socket (its
-// file descriptor; false for -1), over a Unix socket or TCP alike. Safe in
-// a signal handler: it neither blocks nor reads what the connection has
-// not yet taken in.
+// file descriptor; false for -1), whatever the transport. Safe in a signal
+// handler: it neither blocks nor reads what the connection has not yet
+// taken in.
 bool displaySocketClosed(int socket);
 
-// Once per frame: keeps window-system errors from ending the process (an
-// error is recorded and ignored; a lost display connection ends the process
-// with status 0), and resizes the attached window to follow its host, at
-// once: GLFW's next event poll reports the new size. While the attached
-// window cannot be seen (its host unmapped or iconified) it sleeps until it
-// can be or the host is gone: there is nothing to draw.
+// Once per frame: keeps the window system's errors from ending the process
+// (an error is recorded and ignored; a lost connection ends the process with
+// status 0), and resizes the attached window to follow its host, at once:
+// GLFW's next event poll reports the new size. While the attached window
+// cannot be seen (its host hidden or minimised) it sleeps until it can be or
+// the host is gone: there is nothing to draw.
 void pumpHostEvents();
 
 }  // namespace platform

@@ -139,6 +139,12 @@ bool displaySocketClosed(int)
 }
 
 // Windows reports a lost window system to no handler: nothing to guard.
+// Windows hosts always name their window (/p): there is no --root.
+NativeWindow rootWindow()
+{
+    return 0;
+}
+
 void guardDisplayConnections() {}
 
 }  // namespace platform

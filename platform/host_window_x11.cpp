@@ -1,5 +1,14 @@
 #include "platform/host_window.h"
 
+// On X11 the host is disabled once it is destroyed, once it has been
+// reparented to the root window (an embedded window whose embedder died), or
+// once our window has been taken out of it. On the root window itself the
+// attached window is kept out of the window manager's hands and stacked below
+// every other window, where a desktop background would be. X allows hosts of
+// 32767 x 32767, more than GL draws. --root's window is the default screen's
+// virtual root when a window manager keeps one (a window named by the
+// __SWM_VROOT property of a child of the root), else the root window.
+
 #include "platform/hidden_window.h"
 
 #define GLFW_EXPOSE_NATIVE_X11

@@ -2,6 +2,8 @@
 // Modal message boxes with no owner window: a caption, a text, an OK button
 // and an icon. Every box also writes "caption: text" as one line on stderr;
 // when no display can be opened, stderr is all there is.
+//
+// Backends: shared (the stderr line, the test sink), fltk and win32 (the dialogs).
 
 #include <functional>
 #include <string>

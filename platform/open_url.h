@@ -1,5 +1,7 @@
 #pragma once
 // Opening a web address in the user's browser.
+//
+// Backends: posix (Linux), win32 (Windows).
 
 #include <string>
 

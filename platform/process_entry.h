@@ -1,6 +1,8 @@
 #pragma once
 // The process entry's view of its arguments: one command line without the
 // program name, as screensaver hosts pass switches ("/p 1234").
+//
+// Backends: shared (joining the arguments), posix and win32 (the standard streams).
 
 #include <string>
 

@@ -4,6 +4,8 @@
 // ends (SIGKILL included), and is not inherited by programs the process
 // starts. No environment variable but the display moves it, and it lives in
 // the X server, not in a file another local user could plant or hold.
+//
+// Backends: x11 (Linux), win32 (Windows).
 
 #include <string>
 

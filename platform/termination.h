@@ -1,24 +1,29 @@
 #pragma once
-// Screensaver hosts stop a running saver with SIGTERM and wait for it; an
-// interrupted or hung-up terminal does the same with SIGINT and SIGHUP.
+// How the process ends when it is told to stop from outside (a host
+// stopping the saver, an interrupted terminal), and when what it writes to
+// has gone away.
+//
+// Backends: posix (Linux), win32 (Windows).
 
 namespace platform {
 
-// From now on SIGTERM, SIGINT and SIGHUP end the process at once with
-// exit status 0, also when the process was started with them blocked.
+// From now on a request from outside to stop ends the process at once with
+// exit status 0, also when the process was started with such requests
+// blocked.
 void endOnTerminationSignals();
 
-// From now on SIGTERM ends the process by SIGTERM itself, the way the
-// XScreenSaver family expects its hacks to stop (a hack that exits by itself
-// is logged as having crashed). SIGINT and SIGHUP still end it with 0.
-// Called before endOnTerminationSignals, it leaves no moment at which
-// SIGTERM would end the process with 0.
+// From now on the host's own request to stop ends the process the way the
+// host expects of a saver it stops: where that host counts a saver that ends
+// by itself as crashed, the process dies of the request instead. Other
+// requests still end it with 0.
+// Called before endOnTerminationSignals, it leaves no moment at which that
+// request would end the process with 0.
 void dieOfSigterm();
 
-// From now on a write to a pipe or socket whose reader has gone (the stderr
-// of a host that stopped reading, the connection to a display that ended)
-// fails with EPIPE instead of killing the process with SIGPIPE. Programs the
-// process starts get the default action back.
+// From now on a write whose reader has gone (the standard error of a host
+// that stopped reading, the connection to a display that ended) fails with
+// an error instead of ending the process. Programs the process starts get
+// the system's default back.
 void surviveBrokenPipes();
 
 }  // namespace platform

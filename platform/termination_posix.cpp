@@ -1,5 +1,11 @@
 #include "platform/termination.h"
 
+// Screensaver hosts stop a running saver with SIGTERM and wait for it; an
+// interrupted or hung-up terminal sends SIGINT or SIGHUP. The XScreenSaver
+// family logs a hack that exits by itself on SIGTERM as crashed, so hosted
+// runs die of SIGTERM itself. A write to a pipe or socket whose reader has
+// gone fails with EPIPE instead of raising SIGPIPE.
+
 #include <signal.h>
 #include <unistd.h>
 

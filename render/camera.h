@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "render/math.h"
+#include "math/math.h"
 
 // An eye with a forward/right/up frame, a look-at target, a few view matrices
 // of which one is current, and the projection. The matrices start zeroed, so

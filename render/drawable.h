@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "render/math.h"
+#include "math/math.h"
 
 class Camera;
 class FrameState;

@@ -1,11 +1,10 @@
 #include "render/program.h"
 
-#include <GLFW/glfw3.h>
-
-#include <cstdlib>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "platform/fatal_failure.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
 #include "render/shader_text.h"
@@ -15,14 +14,6 @@ namespace {
 void showDebugBox(const std::string& text)
 {
     platform::showMessageBox(text, "Debug", platform::BoxIcon::Information);
-}
-
-// Start-up cannot go on: say why, then end with status 0 like every path.
-[[noreturn]] void failStartup(const std::string& text)
-{
-    showDebugBox(text);
-    glfwTerminate();
-    std::exit(0);
 }
 
 std::string resourceName(int resourceId)
@@ -76,14 +67,14 @@ void GLFWProgram::loadShaderText(int resourceId, char* buffer, int limit)
 {
     const platform::ResourceEntry* entry = platform::findResource(platform::kTextFile, resourceId);
     if (!entry)
-        failStartup("The " + resourceName(resourceId) + " is missing.");
+        platform::failFatally("The " + resourceName(resourceId) + " is missing.");
 
     const ShaderText text =
         extractShaderText(entry->data, entry->size, buffer, static_cast<std::size_t>(limit < 0 ? 0 : limit));
     if (text.status == ShaderTextStatus::NoEndMarker)
-        failStartup("The " + resourceName(resourceId) + " has no end marker '~'.");
+        platform::failFatally("The " + resourceName(resourceId) + " has no end marker '~'.");
     if (text.status == ShaderTextStatus::TooLong)
-        failStartup("The " + resourceName(resourceId) + " has " + std::to_string(text.length) +
+        platform::failFatally("The " + resourceName(resourceId) + " has " + std::to_string(text.length) +
                     " bytes before its end marker '~'; at most " + std::to_string(limit) +
                     " are allowed.");
 }
@@ -100,8 +91,7 @@ GLuint GLFWProgram::compileShader(GLenum type, const char* text, const char* fai
         showShaderLog(shader);
         showDebugBox(failureText);
         glDeleteShader(shader);
-        glfwTerminate();
-        std::exit(0);
+        platform::endAfterFatalFailure();
     }
     return shader;
 }
@@ -122,7 +112,7 @@ void GLFWProgram::checkLinkStatus()
 
     const std::string log = infoLog(programId, glGetProgramiv, glGetProgramInfoLog);
     showDebugBox(log.empty() ? "The shader program did not link, and the driver gave no log." : log);
-    failStartup("Program link error");
+    platform::failFatally("Program link error");
 }
 
 void GLFWProgram::use()
@@ -175,7 +165,7 @@ GLFWProgram& ProgramRegistry::requireProgram(std::string_view name) const
 {
     GLFWProgram* program = getProgram(name);
     if (!program)
-        failStartup("No shader program is registered under the name \"" + std::string(name) + "\".");
+        platform::failFatally("No shader program is registered under the name \"" + std::string(name) + "\".");
     return *program;
 }
 

@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -20,7 +18,7 @@
 namespace {
 
 const char* const kName = "K_OPENGL_SCREENSAVER";
-constexpr uid_t kVictim = 65534;  // nobody
+constexpr uid_t kOther = 65534;  // nobody
 
 // Two X servers of the test's own: two sessions of the same user.
 class SingleInstance : public ::testing::Test {
@@ -176,40 +174,25 @@ TEST_F(SingleInstance, ClaimsWithoutADisplay)
     EXPECT_TRUE(probe(session.name(), [] { unsetenv("DISPLAY"); }));
 }
 
-// Another local user can neither block the lock by planting something where
-// a lock of the victim might go, nor is blocked by it. The victim is nobody,
-// the other user this test's own.
+// The lock is the user's own: on one display, another user's instance
+// neither blocks this user's nor is blocked by it, either way round, while
+// each user's second instance is still turned away. The other user is nobody.
 TEST_F(SingleInstance, OtherUsersNeitherBlockItNorAreBlocked)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as two users";
-    const std::string planted = "/tmp/glimmerfall-" + std::to_string(kVictim);
-    struct stat existing {};
-    if (lstat(planted.c_str(), &existing) == 0)
-        GTEST_SKIP() << planted << " exists already; not touching it";
-
-    const std::function<bool()> plants[] = {
-        [&] { return mkdir(planted.c_str(), 0755) == 0; },
-        [&] {
-            std::FILE* f = std::fopen(planted.c_str(), "w");
-            return f && std::fclose(f) == 0;
-        },
-        [&] { return symlink("/", planted.c_str()) == 0; },
-    };
-    const auto asVictim = [] {
-        unsetenv("XDG_RUNTIME_DIR");
-        if (setgid(kVictim) != 0 || setuid(kVictim) != 0)
+    const auto asOther = [] {
+        if (setgid(kOther) != 0 || setuid(kOther) != 0)
             _exit(2);
     };
-    for (std::size_t k = 0; k < std::size(plants); ++k) {
-        SCOPED_TRACE("planted kind " + std::to_string(k));
-        ASSERT_TRUE(plants[k]());
-        EXPECT_TRUE(startHolder(session.name(), asVictim));
-        EXPECT_FALSE(probe(session.name(), asVictim)) << "the plant disabled the victim's lock";
-        EXPECT_TRUE(probe(session.name())) << "another user has a lock of its own";
-        killHolder();
-        remove(planted.c_str());
-    }
+    ASSERT_TRUE(startHolder(session.name(), asOther));
+    EXPECT_TRUE(probe(session.name())) << "the other user's instance blocked this user's";
+    EXPECT_FALSE(probe(session.name(), asOther)) << "the other user's second instance";
+    killHolder();
+
+    ASSERT_TRUE(startHolder(session.name()));
+    EXPECT_TRUE(probe(session.name(), asOther)) << "this user's instance blocked the other user's";
+    EXPECT_FALSE(probe(session.name())) << "this user's second instance";
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "matrix_checks.h"
+#include "tests/math/matrix_checks.h"
 
 namespace {
 

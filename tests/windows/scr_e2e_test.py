@@ -31,6 +31,7 @@ del sys.argv[1:5]
 START_SECONDS = 30  # until the window shows
 END_SECONDS = 5  # from the ending input until the process is gone
 QUICK_SECONDS = 10  # a second instance that must not open a window
+LIT_SECONDS = 30  # until the field has faded in (six seconds of its own time)
 
 # What every Windows has; anything else would have to be shipped beside it.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "opengl32.dll", "shell32.dll",
@@ -157,6 +158,31 @@ def screen():
     return pixels
 
 
+def lit(pixels):
+    """The lit pixels once there are more than a few, else None."""
+    spots = [p for p in pixels if max(p) >= 96]
+    return spots if len(spots) > 50 else None
+
+
+def lit_screen():
+    return lit(screen())
+
+
+def frames_after(seconds, count=2):
+    """Whether count new lit frames show, each within seconds: the program is
+    still drawing, so it has polled its input meanwhile and gone on."""
+    for _ in range(count):
+        before = screen()
+
+        def new_lit_frame():
+            now = screen()
+            return now != before and lit(now)
+
+        if not wait_for(new_lit_frame, seconds, 0.1):
+            return False
+    return True
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
 
@@ -225,9 +251,8 @@ class Saver(unittest.TestCase):
                 geometry = xdotool("getwindowgeometry", "--shell", window)
                 self.assertIn("WIDTH=" + width, geometry)
                 self.assertIn("HEIGHT=" + height, geometry)
-                time.sleep(6.5)
-                lit = [p for p in screen() if max(p) >= 96]
-                self.assertGreater(len(lit), 50, "no lit spots after six seconds")
+                lit = wait_for(lit_screen, LIT_SECONDS, 0.2)
+                self.assertTrue(lit, "no lit spots")
                 # Spots blend one colour over black: every lit pixel has the
                 # same proportions.
                 ratios = sorted((r / max(p), g / max(p), b / max(p)) for p in lit for r, g, b in [p])
@@ -242,11 +267,12 @@ class Saver(unittest.TestCase):
             with self.subTest(input=name):
                 saver = self.run_saver("/s")
                 self.started(saver)
-                time.sleep(1)
+                # The field shows: the frame loop runs and takes input.
+                self.assertTrue(wait_for(lit_screen, LIT_SECONDS, 0.2), "no lit spots")
                 for x, y in ((100, 100), (600, 300), (900, 500)):
                     xdotool("mousemove", str(x), str(y))
-                    time.sleep(0.2)
-                self.assertIsNone(saver.exit_code(1), "mouse motion ended it")
+                self.assertTrue(frames_after(END_SECONDS), "no frames after the mouse moved")
+                self.assertIsNone(saver.proc.poll(), "mouse motion ended it")
                 xdotool(*action)
                 self.assertEqual(saver.exit_code(END_SECONDS), 0)
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "render/math.h"
+#include "math/math.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "render/math.h"
+#include "math/math.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "matrix_checks.h"
+#include "tests/math/matrix_checks.h"
 
 namespace {
 
