@@ -407,6 +407,8 @@ class TwoMonitors(unittest.TestCase):
                                                                text=True, check=True).stdout, re.M)
         for monitor in (["L", "1280/338x720/190+0+0", output.group(1)], ["R", "1024/270x768/203+1280+0", "none"]):
             subprocess.run(["xrandr", "--setmonitor", *monitor], check=True)
+        # A desktop that is not black where nothing covers it.
+        subprocess.run(["xsetroot", "-solid", "#808080"], check=True)
 
     @classmethod
     def copy_prefix(cls):
@@ -466,9 +468,11 @@ class TwoMonitors(unittest.TestCase):
         pixels = screen()
         # screen() takes every second pixel of every second row.
         width = 2304 // 2
-        left = [p for i, p in enumerate(pixels) if i % width < 1280 // 2]
+        left = [p for i, p in enumerate(pixels) if i % width < 1280 // 2 and i // width < 720 // 2]
         right = [p for i, p in enumerate(pixels) if i % width >= 1280 // 2]
-        self.assertGreater(len([p for p in left if max(p) >= 96]), 50, "no lit spots on the primary monitor")
+        lit = [p for p in left if max(p) >= 96]
+        self.assertGreater(len(lit), 50, "no lit spots on the primary monitor")
+        self.assertLess(len(lit), len(left) * 9 // 10, "the desktop shows on the primary monitor")
         self.assertEqual(max(max(p) for p in right), 0, "the other monitor is not black")
         self.check_windows(windows)
         xdotool("key", "Escape")
