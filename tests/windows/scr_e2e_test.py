@@ -447,6 +447,11 @@ class TwoMonitors(unittest.TestCase):
     def started(self):
         saver = Wine(SCR, "/s")
         self.addCleanup(saver.end)
+        # The probe is asked only once the window shows: a probe that looks
+        # for windows while the first saver in the prefix starts can wait on
+        # it until it is killed.
+        shown = wait_for(lambda: windows_named("Glimmerfall") or saver.proc.poll() is not None, START_SECONDS)
+        self.assertTrue(shown and saver.proc.poll() is None, "no full-screen window")
 
         def windows():
             code, lines = session_probe("windows")

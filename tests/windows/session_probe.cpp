@@ -11,7 +11,7 @@
 //   session_probe syscommand  sends the saver's full-screen window what the
 //                             power plan sends: WM_SYSCOMMAND SC_MONITORPOWER
 //                             (off) and SC_SCREENSAVE; "sent"
-// Ends with 1 when the saver's full-screen window is not there.
+// Ends with 1 when there is no full-screen window (class GLFW30).
 
 #include <windows.h>
 
@@ -21,9 +21,11 @@
 
 namespace {
 
+// By class alone: matching a title would read the text of every window,
+// which asks each window's owner, and a saver still starting up answers late.
 HWND findSaver()
 {
-    return FindWindowW(L"GLFW30", L"Glimmerfall");
+    return FindWindowW(L"GLFW30", nullptr);
 }
 
 BOOL CALLBACK listMonitor(HMONITOR monitor, HDC, LPRECT r, LPARAM data)
