@@ -121,6 +121,18 @@ void setFont(HWND control, HFONT font)
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
+// Windows before Vista has no SetProcessDPIAware, and a program that imports
+// it does not load there; on those versions there is no scaling to opt out of.
+void markDpiAware()
+{
+    using SetProcessDpiAware = BOOL(WINAPI*)();
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    const auto setAware =
+        user32 ? reinterpret_cast<SetProcessDpiAware>(GetProcAddress(user32, "SetProcessDPIAware")) : nullptr;
+    if (setAware)
+        setAware();
+}
+
 void showError(const char* text)
 {
     MessageBoxA(nullptr, text, about::kErrorCaption, MB_ICONEXCLAMATION);
@@ -152,7 +164,7 @@ AboutWindow::AboutWindow()
     }
 
     // Sizes in real pixels, also on a scaled desktop.
-    SetProcessDPIAware();
+    markDpiAware();
     HDC screen = GetDC(nullptr);
     const int screenWidth = GetDeviceCaps(screen, HORZRES);
     const int screenHeight = GetDeviceCaps(screen, VERTRES);

@@ -11,6 +11,7 @@
 #include "app/window_icon.h"
 #include "app/window_icon_table.h"
 #include "platform/fatal_failure.h"
+#include "platform/full_screen.h"
 #include "platform/glfw_platform.h"
 #include "platform/host_window.h"
 #include "platform/message_box.h"
@@ -154,6 +155,7 @@ void ScreensaverApp::openWindow()
     // GLFW puts Xlib's default error handler, which ends the process, back
     // after it has made a window.
     platform::guardDisplayConnections();
+    platform::settleFullScreenWindow(window);
 
     glfwSetWindowUserPointer(window, this);
     glfwSetWindowSizeCallback(window, onWindowSize);

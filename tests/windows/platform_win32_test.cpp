@@ -41,13 +41,25 @@ TEST(NumbersWin32, DecimalPointWhateverTheProcessLocale)
     const std::string before = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "German_Germany.1252"))
         GTEST_SKIP() << "no German locale to switch to";
-    char* end = nullptr;
-    const char* text = "1.25x";
-    const double d = platform::strtodC(text, &end);
+    // The locale's own decimal point (',') ends a number as in the "C" locale.
+    struct Case {
+        const char* text;
+        double value;
+        int length;
+    };
+    const Case cases[] = {{"1.25x", 1.25, 4}, {"1,5", 1.0, 1}, {" -2.5e1,3", -25.0, 7}, {",5", 0.0, 0}};
+    double values[4] = {};
+    char* ends[4] = {};
+    for (int i = 0; i < 4; ++i)
+        values[i] = platform::strtodC(cases[i].text, &ends[i]);
     const long n = platform::strtolC("-42;", nullptr, 10);
+    const char point = *std::localeconv()->decimal_point;
     std::setlocale(LC_ALL, before.c_str());
-    EXPECT_EQ(d, 1.25);
-    EXPECT_EQ(end, text + 4);
+    ASSERT_EQ(point, ',');
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(values[i], cases[i].value) << cases[i].text;
+        EXPECT_EQ(ends[i], cases[i].text + cases[i].length) << cases[i].text;
+    }
     EXPECT_EQ(n, -42);
 }
 

@@ -8,11 +8,13 @@ SCR is glimmerfall.scr, HOST the preview host program (preview_host_main.cpp),
 SIZE_PROBE the full-screen size reader (window_size_main.cpp).
 Wine runs in $WINEPREFIX on $DISPLAY; scripts/test-windows sets both up.
 The About tests also need $GF_ABOUT_PROBE, the About window's probe
-(tests/windows/about/about_probe.cpp).
+(tests/windows/about/about_probe.cpp); Saver and TwoMonitors need
+$GF_SESSION_PROBE (session_probe.cpp).
 """
 
 import os
 import re
+import select
 import signal
 import struct
 import shutil
@@ -36,6 +38,12 @@ LIT_SECONDS = 30  # until the field has faded in (six seconds of its own time)
 # What every Windows has; anything else would have to be shipped beside it.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "opengl32.dll", "shell32.dll",
                "advapi32.dll", "msvcrt.dll", "comctl32.dll", "ole32.dll"}
+# Functions that Windows XP's system DLLs lack (they came with Vista): a
+# program that imports one does not load there, and the size rule still
+# serves XP. msvcrt's locale-taking (_l) and checked (_s) functions are all
+# of that kind.
+VISTA_IMPORTS = {"SetProcessDPIAware", "_strtod_l", "_strtol_l"}
+VISTA_MSVCRT = re.compile(r"_[ls]$")
 NUMERIC_TYPES = {"RT_BITMAP": "2", "RT_ICON": "3", "RT_GROUP_ICON": "14", "RT_MANIFEST": "24"}
 
 
@@ -80,6 +88,12 @@ def rights_notice():
 # information is the file's Properties. Both in US English.
 RT_STRING, RT_VERSION = "6", "16"
 WINDOWS_ONLY = {(RT_STRING, "1", 0x0409), (RT_VERSION, "1", 0x0409)}
+
+
+def imports(pe):
+    """{dll: names} of the executable's import tables, dll in lower case."""
+    return {entry.dll.decode().lower(): {imp.name.decode() for imp in entry.imports if imp.name}
+            for entry in pe.DIRECTORY_ENTRY_IMPORT}
 
 
 class ScrFile(unittest.TestCase):
@@ -139,22 +153,35 @@ class ScrFile(unittest.TestCase):
         for folder in {os.path.realpath(SOURCE_DIR), os.path.dirname(os.path.realpath(SCR))}:
             self.assertNotIn(folder.encode(), self.data)
 
+    def test_imports_only_what_windows_xp_has(self):
+        found = imports(self.pe)
+        # The reader found the names: these two are imported on every version.
+        self.assertIn("CreateEventW", found.get("kernel32.dll", set()))
+        self.assertIn("malloc", found.get("msvcrt.dll", set()))
+        vista = sorted((dll, name) for dll, names in found.items() for name in names
+                       if name in VISTA_IMPORTS or (dll == "msvcrt.dll" and VISTA_MSVCRT.search(name)))
+        self.assertEqual(vista, [])
 
-# The X screen as xwd writes it (ZPixmap, 32 bits per pixel).
+
+# The X screen as xwd writes it (ZPixmap, 3 or 4 bytes a pixel), every
+# second pixel of every second row. Under Wine with more than one monitor
+# xwd reports 24 bits a pixel and a DirectColor visual for the same
+# 4-byte pixels: the row length tells the size of a pixel.
 def screen():
     data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
     header = struct.unpack(">25I", data[:100])
     header_size, width, height = header[0], header[4], header[5]
-    byte_order, bits, line = header[7], header[11], header[12]
+    byte_order, line = header[7], header[12]
     colours = header[19]
-    assert bits == 32, "expected a 24-bit screen"
+    size = line // width
+    assert size in (3, 4), "expected a 24-bit screen: %d bytes a pixel" % size
     offset = header_size + colours * 12
     pixels = []
     for y in range(0, height, 2):
-        row = data[offset + y * line: offset + y * line + width * 4]
+        row = data[offset + y * line: offset + y * line + width * size]
         for x in range(0, width, 2):
-            b0, b1, b2, _ = row[x * 4: x * 4 + 4]
-            pixels.append((b2, b1, b0) if byte_order == 0 else (b1, b2, row[x * 4 + 3]))
+            p = row[x * size: x * size + size]
+            pixels.append((p[2], p[1], p[0]) if byte_order == 0 else tuple(p[size - 3:]))
     return pixels
 
 
@@ -205,9 +232,9 @@ class Wine:
     """A Windows program under Wine, in a process group of its own so that
     whatever is left of it can be ended."""
 
-    def __init__(self, *args, env=None, stdin=None):
+    def __init__(self, *args, env=None, stdin=None, stderr=subprocess.PIPE):
         self.proc = subprocess.Popen(["timeout", "-s", "KILL", "120", "wine", *args],
-                                     stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     stdin=stdin, stdout=subprocess.PIPE, stderr=stderr,
                                      env=dict(os.environ, **(env or {})), start_new_session=True)
 
     def exit_code(self, seconds):
@@ -217,19 +244,37 @@ class Wine:
             return None
 
     def end(self):
-        if self.proc.stderr.closed:
+        if self.proc.stdout.closed:
             return
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
-        self.stderr = self.proc.stderr.read().decode(errors="replace")
+        self.stderr = ""
+        if self.proc.stderr:
+            self.stderr = self.proc.stderr.read().decode(errors="replace")
+            self.proc.stderr.close()
         self.proc.stdout.close()
-        self.proc.stderr.close()
+
+
+SESSION_PROBE = os.environ.get("GF_SESSION_PROBE", "")
+
+
+def session_probe(*args):
+    """The exit code and output lines of session_probe.cpp."""
+    probe = Wine(SESSION_PROBE, *args)
+    code = probe.exit_code(START_SECONDS)
+    output = probe.proc.stdout.read().decode(errors="replace") if code is not None else ""
+    probe.end()
+    return code, output.replace("\r", "").splitlines()
+
+
+def wine_reg(*args):
+    subprocess.run(["timeout", "60", "wine", "reg", *args], check=True, capture_output=True)
 
 
 class Saver(unittest.TestCase):
-    def run_saver(self, *args, env=None):
-        saver = Wine(SCR, *args, env=env)
+    def run_saver(self, *args, env=None, stderr=subprocess.PIPE):
+        saver = Wine(SCR, *args, env=env, stderr=stderr)
         self.addCleanup(saver.end)
         return saver
 
@@ -288,6 +333,34 @@ class Saver(unittest.TestCase):
         self.assertEqual(len(wait_for(lambda: len(windows_named("Glimmerfall")) == 2 and [1], START_SECONDS)), 1,
                          "/s did not start beside the first instance")
         self.assertIsNone(full.proc.poll())
+
+    def test_lets_the_display_sleep(self):
+        # GLFW keeps a full-screen window's display on: it asks for
+        # ES_DISPLAY_REQUIRED and swallows the power plan's commands. Wine
+        # traces only the calls RelayInclude names.
+        key = r"HKCU\Software\Wine\Debug"
+        wine_reg("add", key, "/v", "RelayInclude", "/d", "kernel32.SetThreadExecutionState;user32.DefWindowProcW",
+                 "/f")
+        self.addCleanup(wine_reg, "delete", key, "/v", "RelayInclude", "/f")
+        trace = tempfile.TemporaryFile()
+        self.addCleanup(trace.close)
+        saver = self.run_saver("/s", env={"WINEDEBUG": "+relay"}, stderr=trace)
+        self.started(saver)
+        code, output = session_probe("syscommand")
+        self.assertEqual(code, 0, output)
+        self.assertIsNone(saver.exit_code(1), "a system command ended it")
+        xdotool("key", "Escape")
+        self.assertEqual(saver.exit_code(END_SECONDS), 0)
+        trace.seek(0)
+        text = trace.read().decode(errors="replace")
+        states = re.findall(r"Call KERNEL32\.SetThreadExecutionState\(([0-9a-f]+)\)", text, re.IGNORECASE)
+        with self.subTest(check="execution state"):
+            self.assertTrue(states, "no SetThreadExecutionState in the trace")
+            self.assertEqual(states[-1], "80000000", "display still required: %s" % states)
+        for name, command in (("SC_MONITORPOWER", "0000f170"), ("SC_SCREENSAVE", "0000f140")):
+            with self.subTest(check=name):
+                self.assertTrue(re.search(r"(?i)Call user32\.DefWindowProcW\([0-9a-f]+,00000112,%s," % command, text),
+                                "WM_SYSCOMMAND %s did not reach DefWindowProcW" % name)
 
     def test_without_opengl_3_the_box_says_so(self):
         saver = self.run_saver("/s", env={"MESA_GL_VERSION_OVERRIDE": "2.1"})
@@ -349,6 +422,140 @@ class Preview(unittest.TestCase):
         self.assertEqual(saver.exit_code(END_SECONDS), 0)
         saver.end()
         self.assertIn("Debug: Failed to open window", saver.stderr)
+
+
+class TwoMonitors(unittest.TestCase):
+    """A 1280 x 720 primary monitor with a 1024 x 768 one to its right, on an
+    X server of its own and in a copy of the Wine prefix that takes the
+    monitors from X's monitor list (Xvfb's own Xinerama puts every screen at
+    0,0)."""
+
+    PRIMARY = "0 0 1280 720"
+    OTHER = "1280 0 1024 768"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.saved = {k: os.environ.get(k) for k in ("DISPLAY", "WINEPREFIX")}
+        # Beside the shared prefix, so that its files can be linked.
+        cls.folder = tempfile.mkdtemp(dir=os.path.dirname(os.path.abspath(cls.saved["WINEPREFIX"])))
+        cls.xvfb = None
+        try:
+            cls.start_display()
+            cls.copy_prefix()
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def start_display(cls):
+        read, write = os.pipe()
+        cls.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
+                                     "-screen", "0", "2304x768x24"], pass_fds=(write,),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        end = time.monotonic() + START_SECONDS
+        while not number.endswith(b"\n") and time.monotonic() < end:
+            if not select.select([read], [], [], 1)[0]:
+                continue
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        assert number.strip().isdigit(), "Xvfb did not start"
+        os.environ["DISPLAY"] = ":" + number.decode().strip()
+        output = re.search(r"^(\S+) connected", subprocess.run(["xrandr", "--query"], capture_output=True,
+                                                               text=True, check=True).stdout, re.M)
+        for monitor in (["L", "1280/338x720/190+0+0", output.group(1)], ["R", "1024/270x768/203+1280+0", "none"]):
+            subprocess.run(["xrandr", "--setmonitor", *monitor], check=True)
+        # A desktop that is not black where nothing covers it.
+        subprocess.run(["xsetroot", "-solid", "#808080"], check=True)
+
+    @classmethod
+    def copy_prefix(cls):
+        # The shared prefix's server must be gone before its files are copied.
+        subprocess.run(["timeout", "30", "wineserver", "-w"])
+        # Hundreds of megabytes: linked, not copied. Wine replaces a registry
+        # file by renaming a new one over it; they are copied all the same.
+        prefix = os.path.join(cls.folder, "prefix")
+        shutil.copytree(cls.saved["WINEPREFIX"], prefix, symlinks=True, copy_function=os.link)
+        for name in os.listdir(prefix):
+            if name.endswith(".reg"):
+                os.unlink(os.path.join(prefix, name))
+                shutil.copy2(os.path.join(cls.saved["WINEPREFIX"], name), os.path.join(prefix, name))
+        os.environ["WINEPREFIX"] = prefix
+        wine_reg("add", r"HKCU\Software\Wine\X11 Driver", "/v", "UseXRandR", "/d", "N", "/f")
+        # Wine reads the monitors when its first program starts.
+        subprocess.run(["timeout", "30", "wineserver", "-k"])
+        subprocess.run(["timeout", "30", "wineserver", "-w"])
+        code, monitors = session_probe("monitors")
+        assert monitors == [cls.PRIMARY, cls.OTHER], "Wine reports the monitors %s" % monitors
+
+    @classmethod
+    def tearDownClass(cls):
+        if os.environ.get("WINEPREFIX") != cls.saved["WINEPREFIX"]:
+            subprocess.run(["timeout", "30", "wineserver", "-k"])
+        if cls.xvfb:
+            cls.xvfb.terminate()
+            cls.xvfb.wait()
+        for name, value in cls.saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def started(self):
+        saver = Wine(SCR, "/s")
+        self.addCleanup(saver.end)
+        # The probe is asked only once the window shows: a probe that looks
+        # for windows while the first saver in the prefix starts can wait on
+        # it until it is killed.
+        shown = wait_for(lambda: windows_named("Glimmerfall") or saver.proc.poll() is not None, START_SECONDS)
+        self.assertTrue(shown and saver.proc.poll() is None, "no full-screen window")
+
+        def windows():
+            code, lines = session_probe("windows")
+            return code == 0 and any(line.startswith("GlimmerfallCover") for line in lines) and lines
+        self.assertTrue(wait_for(windows, START_SECONDS, 0.5), "no window on the other monitor")
+        self.assertIsNone(saver.proc.poll())
+        return saver, windows
+
+    def check_windows(self, windows):
+        # Topmost and, on the other monitor, never active: the full-screen
+        # window keeps the focus, so keys still reach it.
+        self.assertEqual(sorted(windows() or []), ["GLFW30 %s 1 0" % self.PRIMARY,
+                                                   "GlimmerfallCover %s 1 1" % self.OTHER,
+                                                   "foreground GLFW30"])
+
+    def test_other_monitor_is_covered_black_while_the_field_is_lit(self):
+        saver, windows = self.started()
+        time.sleep(6.5)
+        pixels = screen()
+        # screen() takes every second pixel of every second row.
+        width = 2304 // 2
+        left = [p for i, p in enumerate(pixels) if i % width < 1280 // 2 and i // width < 720 // 2]
+        right = [p for i, p in enumerate(pixels) if i % width >= 1280 // 2]
+        lit = [p for p in left if max(p) >= 96]
+        self.assertGreater(len(lit), 50, "no lit spots on the primary monitor")
+        self.assertLess(len(lit), len(left) * 9 // 10, "the desktop shows on the primary monitor")
+        self.assertEqual(max(max(p) for p in right), 0, "the other monitor is not black")
+        self.check_windows(windows)
+        xdotool("key", "Escape")
+        self.assertEqual(saver.exit_code(END_SECONDS), 0)
+
+    def test_motion_keeps_it_a_button_there_or_a_key_ends_it(self):
+        for name, action in (("button on the other monitor", ["click", "1"]), ("key", ["key", "a"])):
+            with self.subTest(input=name):
+                saver, windows = self.started()
+                for x, y in ((1400, 100), (1792, 384), (600, 300), (2000, 700)):
+                    xdotool("mousemove", str(x), str(y))
+                    time.sleep(0.2)
+                self.assertIsNone(saver.exit_code(1), "mouse motion ended it")
+                self.check_windows(windows)
+                xdotool(*action)
+                self.assertEqual(saver.exit_code(END_SECONDS), 0)
 
 
 # The About window's probe (tests/windows/about/about_probe.cpp): a Windows
