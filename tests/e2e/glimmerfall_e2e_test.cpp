@@ -231,7 +231,8 @@ TEST_F(Glimmerfall, SecondPreviewOrPlainStartEndsAtOnceWhileFullScreenStarts)
 
     auto full = start({"/s"});
     EXPECT_NE(waitForWindow(*full), 0u) << "full screen never takes the test:\n" << full->err();
-    EXPECT_TRUE(first->running());
+    // It took the focus, which ends the first.
+    expectEndsWithZero(*first, "the first, once full screen has started");
 }
 
 TEST_F(Glimmerfall, KilledInstanceDoesNotBlockTheNext)
