@@ -53,8 +53,9 @@ void guardDisplayConnections();
 // error is recorded and ignored; a lost display connection ends the process
 // with status 0), and resizes the attached window to follow its host, at
 // once: GLFW's next event poll reports the new size. While the attached
-// window cannot be seen (its host unmapped or iconified) it sleeps until it
-// can be or the host is gone: there is nothing to draw.
+// window cannot be seen (its host hidden, unmapped or iconified) it sleeps,
+// handling events, until it can be or the host is gone (on Windows: also
+// disabled): there is nothing to draw.
 void pumpHostEvents();
 
 }  // namespace platform
