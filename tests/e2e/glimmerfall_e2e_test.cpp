@@ -56,6 +56,8 @@ protected:
         ASSERT_TRUE(probe::displayAvailable()) << "the end-to-end tests need an X display ($DISPLAY)";
     }
 
+    void TearDown() override { probe::releaseHeldKeys(); }
+
     std::unique_ptr<Child> start(const std::vector<std::string>& args, std::vector<std::string> env = {})
     {
         return std::make_unique<Child>(kExecutable, args, env);
@@ -180,6 +182,7 @@ TEST_F(Glimmerfall, KeysAndButtonsEndItMotionAndScrollingDoNot)
             xdotool("key --window " + std::to_string(w) + " space");
             expectEndsWithZero(*saver, std::string("a key after ") + c.what);
         }
+        probe::releaseHeldKeys();  // or the next saver would see it repeat
     }
 }
 
