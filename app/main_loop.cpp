@@ -41,6 +41,12 @@ void runMainLoop(ScreensaverApp& app, Scene& scene)
             keepRunning = false;
         if (glfwWindowShouldClose(app.window))
             keepRunning = false;
+        // Another program's window has the focus: a full-screen window left
+        // behind it could not be seen or reached. Asked of the window system
+        // too: X may report a loss and the return of the focus in separate
+        // polls (as the window takes it from the pointer).
+        if (app.focusWatch.lost() && !glfwGetWindowAttrib(app.window, GLFW_FOCUSED))
+            keepRunning = false;
         if (app.options->mode == LaunchMode::Preview && !platform::isWindowEnabled(app.options->hostWindow))
             break;
     } while (keepRunning);

@@ -8,5 +8,6 @@
 #include "app/screensaver_app.h"
 
 // Returns when Escape is down (not in a hosted run), the window was asked to
-// close, or (Preview) the host window is no longer enabled.
+// close, a full-screen window has lost the focus to another program's
+// window, or (Preview) the host window is no longer enabled.
 void runMainLoop(ScreensaverApp& app, Scene& scene);

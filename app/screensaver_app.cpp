@@ -68,6 +68,11 @@ void setCapability(GLenum capability, bool enabled)
 
 }  // namespace
 
+bool endsOnFocusLoss(const LaunchOptions& options)
+{
+    return options.mode != LaunchMode::Preview && !options.hosted;
+}
+
 void setWindowMetrics(WindowMetrics& metrics, int width, int height)
 {
     metrics.width = width;
@@ -147,6 +152,10 @@ void ScreensaverApp::openWindow()
     if (options->mode == LaunchMode::Preview) {
         window = platform::glfwAttachWindow(options->hostWindow, nullptr);
     } else {
+        // GLFW would iconify a full-screen window that loses the focus; the
+        // run ends instead (onFocus), and nothing is left iconified on the
+        // way out.
+        glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
         GLFWmonitor* monitor = kFullscreenOnPrimaryMonitor ? glfwGetPrimaryMonitor() : nullptr;
         window = glfwCreateWindow(metrics.width, metrics.height, "Glimmerfall", monitor, nullptr);
     }
@@ -163,6 +172,18 @@ void ScreensaverApp::openWindow()
     glfwSetMouseButtonCallback(window, onMouseButton);
     glfwSetCursorPosCallback(window, onCursorPos);
     glfwSetScrollCallback(window, onScroll);
+    if (endsOnFocusLoss(*options)) {
+        glfwSetWindowFocusCallback(window, onFocus);
+        // The keyboard belongs to the screensaver. Without a window manager
+        // X leaves the focus where it was (GLFW asks for it only for windows
+        // that are not full screen), and a full-screen window that never had
+        // it would not see the next one take it.
+        glfwFocusWindow(window);
+        // Given as the window was made or just now, before the callback was
+        // there to hear of it.
+        if (glfwGetWindowAttrib(window, GLFW_FOCUSED))
+            focusWatch.focusChanged(true, platform::messageBoxesShown());
+    }
     glfwMakeContextCurrent(window);
     if (kSetWindowIcon)
         setWindowIcon(window);
@@ -241,6 +262,13 @@ void ScreensaverApp::onMouseButton(GLFWwindow* target, int, int, int)
 {
     if (inputEndsRun(target))
         std::exit(0);
+}
+
+void ScreensaverApp::onFocus(GLFWwindow* target, int focused)
+{
+    auto* app = static_cast<ScreensaverApp*>(glfwGetWindowUserPointer(target));
+    if (app)
+        app->focusWatch.focusChanged(focused == GLFW_TRUE, platform::messageBoxesShown());
 }
 
 void ScreensaverApp::onCursorPos(GLFWwindow*, double, double) {}

@@ -3,6 +3,7 @@
 // monitor, or attached to the host's preview window. The constructor does all
 // of the start-up in a fixed order; nothing is torn down afterwards.
 
+#include "app/focus_watch.h"
 #include "app/launch_options.h"
 #include "app/window_metrics.h"
 
@@ -32,6 +33,8 @@ public:
     static void onMouseButton(GLFWwindow* window, int button, int action, int mods);
     static void onCursorPos(GLFWwindow* window, double x, double y);
     static void onScroll(GLFWwindow* window, double xOffset, double yOffset);
+    // Full-screen runs only (not hosted): feeds focusWatch.
+    static void onFocus(GLFWwindow* window, int focused);
 
     GLFWwindow* window = nullptr;
     LaunchOptions* options = nullptr;
@@ -42,7 +45,14 @@ public:
     // The one window size the render pass reads; the size callback finds it
     // through the window's user pointer.
     WindowMetrics metrics;
+    // A full-screen run ends once another program's window has taken the
+    // focus (the frame loop looks after each event poll).
+    FocusWatch focusWatch;
 };
+
+// Whether a run of these options ends when its window loses the focus:
+// full-screen runs; not a preview, nor a run whose host owns the screen.
+bool endsOnFocusLoss(const LaunchOptions& options);
 
 // Stores a size and its aspect (float division: 0 x 0 gives a non-finite
 // aspect, the next non-zero size a finite one again).

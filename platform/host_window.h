@@ -59,8 +59,9 @@ bool displaySocketClosed(int socket);
 // (an error is recorded and ignored; a lost connection ends the process with
 // status 0), and resizes the attached window to follow its host, at once:
 // GLFW's next event poll reports the new size. While the attached window
-// cannot be seen (its host hidden or minimised) it sleeps until it can be or
-// the host is gone: there is nothing to draw.
+// cannot be seen (its host hidden or minimised) it sleeps, handling events,
+// until it can be or the host is gone (or, where a host can be disabled,
+// disabled): there is nothing to draw.
 void pumpHostEvents();
 
 }  // namespace platform

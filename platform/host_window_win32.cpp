@@ -18,6 +18,7 @@ namespace {
 struct Attachment {
     HWND host = nullptr;
     HWND child = nullptr;
+    GLFWwindow* window = nullptr;
     int width = 0;
     int height = 0;
     // What GL can draw; 0: no bound yet.
@@ -61,6 +62,46 @@ bool boundedClientSize(const Attachment& a, int& width, int& height)
     return true;
 }
 
+// The child takes the host's client size (within what GL can draw); GLFW
+// hears of the new size through the child's WM_SIZE.
+void followHostSize(Attachment& a)
+{
+    int width = 0, height = 0;
+    if (boundedClientSize(a, width, height) && (width != a.width || height != a.height) && width > 0
+        && height > 0) {
+        MoveWindow(a.child, 0, 0, width, height, TRUE);
+        a.width = width;
+        a.height = height;
+    }
+}
+
+// Whether what we draw in the host can be seen: not while the host (or a
+// window it sits in) is hidden, nor while its top-level window is iconic.
+bool hostShown(HWND host)
+{
+    return IsWindowVisible(host) && !IsIconic(host) && !IsIconic(GetAncestor(host, GA_ROOT));
+}
+
+// Whether the attachment still stands: the host exists, is enabled and
+// still holds our window.
+bool hostHolds(const Attachment& a)
+{
+    return IsWindow(a.host) && IsWindowEnabled(a.host) && IsChild(a.host, a.child);
+}
+
+// While the host cannot be seen there is nothing to draw: sleeps until it
+// can be, until the host is disabled, destroyed or no longer holds our
+// window, or until our window is asked to close. Nothing tells another
+// process's window of a change to its host, hence the regular look; events
+// are handled meanwhile, so input still ends the run and the host's calls
+// into our window are answered.
+void waitWhileHostHidden(const Attachment& a)
+{
+    constexpr double kLookSeconds = 0.05;
+    while (!hostShown(a.host) && hostHolds(a) && !glfwWindowShouldClose(a.window))
+        glfwWaitEventsTimeout(kLookSeconds);
+}
+
 }  // namespace
 
 bool getClientSize(NativeWindow host, int& width, int& height)
@@ -90,6 +131,7 @@ GLFWwindow* glfwAttachWindow(NativeWindow hostWindow, GLFWwindow* share)
     MoveWindow(child, 0, 0, width, height, TRUE);
     a.host = host;
     a.child = child;
+    a.window = window;
     a.width = width;
     a.height = height;
     return window;
@@ -111,14 +153,8 @@ void pumpHostEvents()
     Attachment& a = attachment();
     if (!a.child)
         return;
-    int width = 0, height = 0;
-    if (boundedClientSize(a, width, height) && (width != a.width || height != a.height) && width > 0
-        && height > 0) {
-        // GLFW hears of the new size through the child's WM_SIZE.
-        MoveWindow(a.child, 0, 0, width, height, TRUE);
-        a.width = width;
-        a.height = height;
-    }
+    waitWhileHostHidden(a);
+    followHostSize(a);
 }
 
 void limitAttachedWindowSize(int maxWidth, int maxHeight)
@@ -126,10 +162,11 @@ void limitAttachedWindowSize(int maxWidth, int maxHeight)
     Attachment& a = attachment();
     a.maxWidth = maxWidth > 0 ? maxWidth : 0;
     a.maxHeight = maxHeight > 0 ? maxHeight : 0;
-    // Forces the next pump to size the child within the new bounds.
+    // Forces the child to be sized within the new bounds.
     a.width = 0;
     a.height = 0;
-    pumpHostEvents();
+    if (a.child)
+        followHostSize(a);
 }
 
 // Windows' display connections are no sockets of the process.

@@ -13,12 +13,18 @@ MessageBoxSink& sink()
 }
 
 bool stderrOnly = false;
+unsigned long boxesShown = 0;
 
 }  // namespace
 
 void writeBoxesToStderrOnly()
 {
     stderrOnly = true;
+}
+
+unsigned long messageBoxesShown()
+{
+    return boxesShown;
 }
 
 void setMessageBoxSink(MessageBoxSink s)
@@ -34,6 +40,7 @@ void showMessageBox(const std::string& text, const std::string& caption, BoxIcon
     std::fflush(stderr);
     if (stderrOnly)
         return;
+    ++boxesShown;
     if (sink()) {
         sink()(caption, text, icon);
         return;

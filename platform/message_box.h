@@ -15,6 +15,10 @@ enum class BoxIcon { Information, Exclamation };
 // Shows the box and returns when it is dismissed.
 void showMessageBox(const std::string& text, const std::string& caption, BoxIcon icon);
 
+// How many boxes have been put up (shown, or handed to the test sink) so
+// far: a box takes the keyboard focus from the program's own window.
+unsigned long messageBoxesShown();
+
 // For a run whose host owns the screen (a screen locker, a settings
 // dialog's preview): nobody can answer a box there, and a modal one would
 // hold the run forever. From now on boxes are only written on stderr.

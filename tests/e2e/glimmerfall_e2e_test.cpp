@@ -57,6 +57,8 @@ protected:
         ASSERT_TRUE(probe::displayAvailable()) << "the end-to-end tests need an X display ($DISPLAY)";
     }
 
+    void TearDown() override { probe::releaseHeldKeys(); }
+
     std::unique_ptr<Child> start(const std::vector<std::string>& args, std::vector<std::string> env = {})
     {
         return std::make_unique<Child>(kExecutable, args, env);
@@ -181,6 +183,7 @@ TEST_F(Glimmerfall, KeysAndButtonsEndItMotionAndScrollingDoNot)
             xdotool("key --window " + std::to_string(w) + " space");
             expectEndsWithZero(*saver, std::string("a key after ") + c.what);
         }
+        probe::releaseHeldKeys();  // or the next saver would see it repeat
     }
 }
 
@@ -254,7 +257,8 @@ TEST_F(Glimmerfall, SecondPreviewOrPlainStartEndsAtOnceWhileFullScreenStarts)
 
     auto full = start({"/s"});
     EXPECT_NE(waitForWindow(*full), 0u) << "full screen never takes the test:\n" << full->err();
-    EXPECT_TRUE(first->running());
+    // It took the focus, which ends the first.
+    expectEndsWithZero(*first, "the first, once full screen has started");
 }
 
 TEST_F(Glimmerfall, KilledInstanceDoesNotBlockTheNext)

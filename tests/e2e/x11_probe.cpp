@@ -102,4 +102,10 @@ void requestClose(WindowId window)
         testsupport::requestClose(d, window);
 }
 
+void releaseHeldKeys()
+{
+    if (Display* d = display())
+        testsupport::releaseHeldKeys(d);
+}
+
 }  // namespace probe

@@ -42,4 +42,7 @@ bool cursorInvisible();
 // Asks the window to close the way a window manager does (WM_DELETE_WINDOW).
 void requestClose(WindowId window);
 
+// Releases every key the server holds down (testsupport::releaseHeldKeys).
+void releaseHeldKeys();
+
 }  // namespace probe

@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 
 #include "process.h"
@@ -220,6 +221,22 @@ void requestClose(Display* d, WindowId window)
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, window, False, NoEventMask, &e);
     XFlush(d);
+}
+
+void releaseHeldKeys(Display* d)
+{
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    std::string names;
+    for (int code = 0; code < 256; ++code) {
+        if (!(keys[code / 8] & (1 << (code % 8))))
+            continue;
+        const char* name = XKeysymToString(XkbKeycodeToKeysym(d, static_cast<KeyCode>(code), 0, 0));
+        if (name)
+            names += std::string(" ") + name;
+    }
+    if (!names.empty())
+        shell(std::string("DISPLAY=") + DisplayString(d) + " xdotool keyup" + names + " 2>/dev/null");
 }
 
 }  // namespace testsupport

@@ -80,5 +80,10 @@ std::vector<unsigned long> pixels(Display* d, WindowId window, int width, int he
 double shareOf(const std::vector<unsigned long>& pixels, unsigned long colour);
 // Asks the window to close the way a window manager does (WM_DELETE_WINDOW).
 void requestClose(Display* d, WindowId window);
+// Releases every key the server holds down. xdotool presses a key for real
+// (XTEST) when the window it is given has the focus; a saver that ends on
+// the press takes that window away before the release, which xdotool then
+// fails to send, and the key left down repeats into the next window.
+void releaseHeldKeys(Display* d);
 
 }  // namespace testsupport

@@ -4,6 +4,8 @@
 // line from standard input, answering each with one line:
 //   child          "<children> <is child> <width> <height>" of its first child
 //   size W H       gives the client area W x H; "ok"
+//   hide MS        hides the window, shows it again MS milliseconds later; "ok"
+//   minimize MS    iconifies it, restores it MS milliseconds later; "ok"
 //   disable        EnableWindow FALSE; "ok"
 //   destroy        destroys the window; "ok", then the program ends
 // End of input ends the program.
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr UINT kCommand = WM_APP + 1;
+constexpr UINT_PTR kShowAgainTimer = 1;
 HWND host = nullptr;
 char line[256];
 
@@ -57,6 +60,14 @@ void obey()
     } else if (std::sscanf(line, "size %d %d", &width, &height) == 2) {
         setClientSize(width, height);
         answer("ok");
+    } else if (std::sscanf(line, "hide %d", &width) == 1) {
+        ShowWindow(host, SW_HIDE);
+        SetTimer(host, kShowAgainTimer, static_cast<UINT>(width), nullptr);
+        answer("ok");
+    } else if (std::sscanf(line, "minimize %d", &width) == 1) {
+        ShowWindow(host, SW_SHOWMINNOACTIVE);
+        SetTimer(host, kShowAgainTimer, static_cast<UINT>(width), nullptr);
+        answer("ok");
     } else if (std::strncmp(line, "disable", 7) == 0) {
         EnableWindow(host, FALSE);
         answer("ok");
@@ -73,6 +84,11 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM w, LPARAM l)
     if (message == kCommand) {
         obey();
         SetEvent(reinterpret_cast<HANDLE>(l));
+        return 0;
+    }
+    if (message == WM_TIMER && w == kShowAgainTimer) {
+        KillTimer(window, kShowAgainTimer);
+        ShowWindow(window, SW_SHOWNOACTIVATE);  // also restores an iconic window
         return 0;
     }
     if (message == WM_DESTROY) {

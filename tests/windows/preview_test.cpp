@@ -1,7 +1,8 @@
 // The preview in a host window of another process, as the program runs it
-// (ScreensaverApp and the particle scene), read back in this process: our
-// window is a child of the host at its client size, draws the field, follows
-// the host's size and sees the host disabled.
+// (ScreensaverApp, the particle scene and the frame loop), read back in this
+// process: our window is a child of the host at its client size, draws the
+// field, follows the host's size, sleeps while the host cannot be seen and
+// sees the host disabled.
 
 #include <windows.h>
 #include <epoxy/gl.h>
@@ -9,12 +10,15 @@
 #include <GLFW/glfw3.h>
 #include <GLFW/glfw3native.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/launch_options.h"
+#include "app/main_loop.h"
+#include "app/scene.h"
 #include "app/screensaver_app.h"
 #include "particles/particle_scene.h"
 #include "platform/host_window.h"
@@ -109,6 +113,81 @@ int litPixels(int width, int height)
     return lit;
 }
 
+// CPU time this process has used, user and kernel, in seconds.
+double processCpuSeconds()
+{
+    FILETIME created{}, ended{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    const auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+struct HiddenHost {
+    const char* what;
+    const char* command;  // the host hides this way, then shows itself again
+};
+
+const HiddenHost kHiddenHosts[] = {
+    {"hidden", "hide"},
+    {"iconic", "minimize"},
+};
+
+// Drives the frame loop: a few frames, then the host goes out of sight for
+// a while (each way in turn), and once all are done it is disabled, which
+// ends the loop. Records what happened between the frames on either side
+// of each hidden time.
+class HidingScene : public Scene {
+public:
+    struct Gap {
+        double seconds = 0;
+        double cpuSeconds = 0;
+        int framesAfter = 0;
+    };
+
+    explicit HidingScene(Host& host) : host_(host) {}
+    void setupScene() override {}
+    void tickFrame() override
+    {
+        const double now = glfwGetTime();
+        const double cpu = processCpuSeconds();
+        ++frames_;
+        if (hiding_) {
+            gaps[gaps.size() - 1].seconds = now - hiddenAt_;
+            gaps[gaps.size() - 1].cpuSeconds = cpu - cpuAt_;
+            hiding_ = false;
+            frames_ = 0;
+            return;
+        }
+        if (!gaps.empty())
+            gaps[gaps.size() - 1].framesAfter = frames_;
+        if (frames_ < kFramesBetween || disabled_)
+            return;
+        if (gaps.size() == std::size(kHiddenHosts)) {
+            disabled_ = host_.command("disable") == "ok";
+            return;
+        }
+        const std::string command = std::string(kHiddenHosts[gaps.size()].command) + " " + std::to_string(kHiddenMs);
+        gaps.emplace_back();
+        hiding_ = host_.command(command) == "ok";
+        hiddenAt_ = glfwGetTime();
+        cpuAt_ = processCpuSeconds();
+    }
+
+    static constexpr int kHiddenMs = 2500;
+    static constexpr int kFramesBetween = 10;
+    std::vector<Gap> gaps;
+
+private:
+    Host& host_;
+    int frames_ = 0;
+    bool hiding_ = false;
+    bool disabled_ = false;
+    double hiddenAt_ = 0;
+    double cpuAt_ = 0;
+};
+
 TEST(PreviewWin32, ChildOfTheHostAtItsSizeDrawsFollowsAndEnds)
 {
     Host host(152, 112);
@@ -146,8 +225,21 @@ TEST(PreviewWin32, ChildOfTheHostAtItsSizeDrawsFollowsAndEnds)
     scene.tickFrame();
     EXPECT_GT(litPixels(200, 150), 20);
 
+    // Nothing is drawn while the host cannot be seen, at next to no CPU
+    // (drawing on took about a third of a core); drawing resumes once it is
+    // shown again; disabling the host ends the loop.
     EXPECT_TRUE(platform::isWindowEnabled(host.window));
-    EXPECT_EQ(host.command("disable"), "ok");
+    HidingScene hiding(host);
+    runMainLoop(app, hiding);
+    ASSERT_EQ(hiding.gaps.size(), std::size(kHiddenHosts));
+    ASSERT_GT(processCpuSeconds(), 0.0) << "the CPU time cannot be read here";
+    for (std::size_t i = 0; i < hiding.gaps.size(); ++i) {
+        const HidingScene::Gap& gap = hiding.gaps[i];
+        const char* what = kHiddenHosts[i].what;
+        EXPECT_GT(gap.seconds, 0.8 * HidingScene::kHiddenMs / 1000.0) << what << ": frames while out of sight";
+        EXPECT_LT(gap.cpuSeconds, 0.1 * gap.seconds) << what << ": CPU seconds while out of sight";
+        EXPECT_GE(gap.framesAfter, HidingScene::kFramesBetween) << what << ": no drawing once shown again";
+    }
     EXPECT_FALSE(platform::isWindowEnabled(host.window));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     platform::setMessageBoxSink({});

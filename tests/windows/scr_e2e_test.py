@@ -9,7 +9,8 @@ SIZE_PROBE the full-screen size reader (window_size_main.cpp).
 Wine runs in $WINEPREFIX on $DISPLAY; scripts/test-windows sets both up.
 The About tests also need $GF_ABOUT_PROBE, the About window's probe
 (tests/windows/about/about_probe.cpp); Saver and TwoMonitors need
-$GF_SESSION_PROBE (session_probe.cpp).
+$GF_SESSION_PROBE (session_probe.cpp), the focus tests $GF_FOCUS_THIEF
+(tests/windows/focus_thief_main.cpp).
 """
 
 import os
@@ -330,8 +331,8 @@ class Saver(unittest.TestCase):
                 self.assertEqual(second.exit_code(QUICK_SECONDS), 0)
                 self.assertEqual(len(windows_named("Glimmerfall")), 1)
         full = self.run_saver("/s")
-        self.assertEqual(len(wait_for(lambda: len(windows_named("Glimmerfall")) == 2 and [1], START_SECONDS)), 1,
-                         "/s did not start beside the first instance")
+        self.assertEqual(first.exit_code(START_SECONDS), 0, "/s did not start and take the focus")
+        self.assertTrue(wait_for(lambda: windows_named("Glimmerfall"), START_SECONDS))
         self.assertIsNone(full.proc.poll())
 
     def test_lets_the_display_sleep(self):
@@ -361,6 +362,26 @@ class Saver(unittest.TestCase):
             with self.subTest(check=name):
                 self.assertTrue(re.search(r"(?i)Call user32\.DefWindowProcW\([0-9a-f]+,00000112,%s," % command, text),
                                 "WM_SYSCOMMAND %s did not reach DefWindowProcW" % name)
+
+    def test_another_window_taking_the_focus_ends_it_with_0(self):
+        # Activating another window ends a screensaver; left running, it
+        # was iconified and drew on unseen, holding the instance lock.
+        thief_program = os.environ.get("GF_FOCUS_THIEF", "")
+        self.assertTrue(thief_program, "GF_FOCUS_THIEF names no focus thief")
+        for first_args, thief_args in ((["/s"], [thief_program, "3"]), (["/s"], [SCR]), ([], [SCR, "/s"])):
+            with self.subTest(first=first_args, thief=thief_args):
+                first = self.run_saver(*first_args)
+                self.started(first)
+                self.assertIsNone(first.exit_code(1), "ended while it had the focus")
+                thief = Wine(*thief_args)
+                self.addCleanup(thief.end)
+                self.assertEqual(first.exit_code(START_SECONDS), 0)
+                if thief_args[0] == SCR:
+                    # The one that took the focus runs on; a key ends it.
+                    self.assertTrue(wait_for(lambda: windows_named("Glimmerfall"), START_SECONDS))
+                    self.assertIsNone(thief.exit_code(1), "the second saver ended")
+                    xdotool("key", "space")
+                self.assertEqual(thief.exit_code(START_SECONDS), 0)
 
     def test_without_opengl_3_the_box_says_so(self):
         saver = self.run_saver("/s", env={"MESA_GL_VERSION_OVERRIDE": "2.1"})
@@ -401,7 +422,8 @@ class Preview(unittest.TestCase):
         return host.proc.stdout.readline().decode().strip()
 
     def test_child_of_the_host_ends_when_the_host_is_disabled_or_destroyed(self):
-        for ending in ("disable", "destroy"):
+        # A preview out of sight sleeps, and still sees its host go.
+        for ending in (["disable"], ["destroy"], ["hide 60000", "destroy"], ["minimize 60000", "disable"]):
             with self.subTest(ending=ending):
                 host, window = self.host()
                 saver = Wine(SCR, "/p", window)
@@ -409,7 +431,10 @@ class Preview(unittest.TestCase):
                 child = wait_for(lambda: self.command(host, "child") == "1 1 152 112", START_SECONDS, 0.2)
                 self.assertTrue(child, "no child window at the host's size: %s" % self.command(host, "child"))
                 self.assertIsNone(saver.exit_code(1))
-                self.assertEqual(self.command(host, ending), "ok")
+                for command in ending:
+                    self.assertEqual(self.command(host, command), "ok")
+                    if command != ending[-1]:
+                        self.assertIsNone(saver.exit_code(1), "ended while its host was out of sight")
                 # Within a frame; the rest is Wine ending the process.
                 self.assertEqual(saver.exit_code(END_SECONDS), 0)
 
