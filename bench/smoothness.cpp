@@ -5,7 +5,8 @@
 //   bench_smoothness [PROGRAM...]   (starts an Xvfb of its own per run)
 //
 // A PROGRAM whose name ends in ".scr" is the Windows edition and runs under
-// `wine` (its WINEPREFIX taken from the environment). Given several programs
+// `wine` (its WINEPREFIX taken from the environment; the Wine session of
+// that prefix is ended before each run). Given several programs
 // (two builds to compare, say), they take turns at each size, the first one
 // moving on each time, so that all of them meet the machine's load alike.
 //
@@ -147,6 +148,15 @@ Run runOnce(const std::string& program, const Size& size, double windowSeconds, 
     return run;
 }
 
+// Wine's desktop process outlives the program and keeps the X server it
+// first met: a run on a new server would draw a frame and stall. Ends the
+// Wine session of the caller's WINEPREFIX, so that each run starts its own.
+void endWineSession()
+{
+    int status = 0;
+    testsupport::shell("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null", &status);
+}
+
 std::string sizeText(const Size& size)
 {
     return std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -183,6 +193,8 @@ int main(int argc, char** argv)
             const std::size_t s = (k + r) % kSizeCount;
             for (std::size_t j = 0; j < count; ++j) {
                 const std::size_t e = (j + k + r) % count;
+                if (isWindowsEdition(programs[e]))
+                    endWineSession();
                 Run run = runOnce(programs[e], kSizes[s], windowSeconds, preload);
                 if (!run.error.empty()) {
                     std::fprintf(stderr, "bench_smoothness: %s on %s, round %zu: %s\n", programs[e].c_str(),
