@@ -50,9 +50,14 @@ void FramePacer::beforeSwap()
     // that came late starts the count afresh instead of hurrying the next.
     const double release = std::max(earliest, now);
     // A remainder below the sleeps' own granularity is not worth a wait.
-    for (double left = release - now; left > kShortestSleep; left = release - clock_())
+    double letGo = now;
+    for (double left = release - now; left > kShortestSleep; left = release - letGo) {
         sleep_(left);
-    lastRelease_ = release;
+        letGo = clock_();
+    }
+    // A sleep that overshot by much made the frame late too: the next one
+    // is counted from when this one went, not hurried to make up for it.
+    lastRelease_ = letGo - release > kOversleepShare * period ? letGo : release;
 }
 
 bool FramePacer::afterSwap(double swapStarted)

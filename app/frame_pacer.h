@@ -35,6 +35,10 @@ public:
     // sooner waited for nothing.
     static constexpr double kBlockingCadenceShare = 0.9;
 
+    // A sleep that ends later than this share of the frame's period after
+    // its release time restarts the cadence from the moment it ended.
+    static constexpr double kOversleepShare = 0.25;
+
     // Seconds: a frame released this much early is released at once.
     static constexpr double kShortestSleep = 1e-4;
 
@@ -48,8 +52,9 @@ public:
 
     double refreshPeriod() const { return refreshPeriod_; }
 
-    // Before the first frame is drawn: the frame delay holds the first frame
-    // from here. Without it the first frame is let go unheld.
+    // Before the first frame is drawn: a frame delay holds the first frame
+    // until the delay has passed from here. Without a delay, or without this
+    // call, the first frame is let go unheld.
     void start();
     // After a frame is drawn, right before its buffer swap: unless the swaps
     // wait for the display (and no longer delay is set), finishes the frame's

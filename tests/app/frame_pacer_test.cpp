@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -40,6 +41,9 @@ struct Display {
     // Share of the first sleep of each frame that passes before it returns,
     // as when an event wakes the wait early.
     double wakeShare = 1.0;
+    // Seconds the first sleep of frame overshootFrame (from 0) runs long.
+    int overshootFrame = -1;
+    double overshoot = 0.0;
 };
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -50,11 +54,14 @@ PacedRun drive(const Display& display, double delay, const std::vector<Frame>& f
     double now = 100.0;
     double pending = 0.0;
     bool woke = false;
+    int frameIndex = -1;
     std::string* steps = nullptr;
     FramePacer pacer([&] { return now; },
                      [&](double seconds) {
                          EXPECT_GT(seconds, 0.0) << "never asked to sleep for nothing";
                          const double share = woke ? 1.0 : display.wakeShare;
+                         if (!woke && frameIndex == display.overshootFrame)
+                             now += display.overshoot;
                          woke = true;
                          now += seconds * share;
                          ++run.sleeps;
@@ -76,6 +83,7 @@ PacedRun drive(const Display& display, double delay, const std::vector<Frame>& f
     for (const Frame& frame : frames) {
         run.steps.emplace_back();
         steps = &run.steps.back();
+        ++frameIndex;
         woke = false;
         now += frame.render;
         pending = frame.draw;
@@ -201,6 +209,30 @@ TEST(FramePacer, LateFrameRestartsTheCadenceWithoutHurrying)
     EXPECT_NEAR(run.releases[3] - run.releases[2], 0.100 + 0.0005, 1e-9);
     EXPECT_NEAR(run.releases[4] - run.releases[3], 1.0 / 60.0, 1e-9);
     EXPECT_NEAR(run.releases[5] - run.releases[4], 1.0 / 60.0, 1e-9);
+}
+
+// Under load a sleep can end long after it was asked to: the frame was late,
+// and the next must not follow it at once to catch up.
+TEST(FramePacer, SleepThatOvershootsRestartsTheCadence)
+{
+    const struct {
+        double delay;
+        double overshoot;  // seconds the third frame's sleep runs long
+        double next;       // expected release interval after it
+    } cases[] = {
+        {0.0, 0.002, 1.0 / 60.0 - 0.002},  // within a quarter period: kept on the grid
+        {0.0, 0.030, 1.0 / 60.0},
+        {0.050, 0.040, 0.050},
+    };
+    for (const auto& c : cases) {
+        Display display{60.0, SwapKind::AtOnce};
+        display.overshootFrame = 3;
+        display.overshoot = c.overshoot;
+        const PacedRun run = drive(display, c.delay, steady(0.002, 0.002, 6));
+        EXPECT_NEAR(run.releases[4] - run.releases[3], c.next, 1e-9) << "overshoot " << c.overshoot;
+        EXPECT_NEAR(run.releases[5] - run.releases[4], std::max(1.0 / 60.0, c.delay), 1e-9)
+            << "overshoot " << c.overshoot;
+    }
 }
 
 TEST(FramePacer, SleepThatWakesEarlyIsResumed)

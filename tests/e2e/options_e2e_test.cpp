@@ -153,20 +153,24 @@ TEST_F(Options, DelayCapsTheFrameRate)
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
     EXPECT_LE(static_cast<double>(swaps() - swapsBefore) / wall.count(), 20.0 + 1.0 / wall.count());
 
-    // The corner shows the four frame times. The delay holds the first
-    // frame too, so even the shortest interval is near the delay (under it
-    // only by how much longer one swap took than the next on a busy
-    // machine); unpaced, or with the first frame let go unheld, it would be
-    // the few milliseconds a small frame takes.
+    // The corner shows the four frame times; unpaced, their average would
+    // be a fraction of the delay.
     std::string shown;
     EXPECT_GE(shownAverageMs(shown), 45.0) << shown;
     for (const char* label : {"LAST ", "MIN ", "MAX ", "AVG "})
         EXPECT_NE(shown.find(label), std::string::npos) << shown;
-    double shortest = -1.0;
-    const std::size_t min = shown.find("MIN ");
-    ASSERT_NE(min, std::string::npos) << shown;
-    ASSERT_EQ(std::sscanf(shown.c_str() + min, "MIN %lf MS", &shortest), 1) << shown;
-    EXPECT_GE(shortest, 25.0) << shown;
+}
+
+// The delay holds the very first frame too: with the longest delay, no frame
+// is shown within a second of the start, however fast the start-up.
+TEST_F(Options, DelayHoldsTheFirstFrame)
+{
+    const auto started = std::chrono::steady_clock::now();
+    auto saver = start({"-delay", "1000000", "/s"});
+    ASSERT_TRUE(waitUntil([&] { return swaps() > 0 || !saver->running(); }, kStartSeconds)) << saver->err();
+    const std::chrono::duration<double> firstSwap = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(saver->running()) << saver->err();
+    EXPECT_GE(firstSwap.count(), 1.0) << "seconds from the start to the first frame";
 }
 
 // Neither needs a display: without one, a run that went on would fail
