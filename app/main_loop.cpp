@@ -21,12 +21,14 @@ void runMainLoop(ScreensaverApp& app, Scene& scene)
 {
     scene.setupScene();
     scene.showFrameTimes(app.options->frame.showFrameTimes);
-    FramePacer pacer(&glfwGetTime, &waitForEvents);
+    FramePacer pacer(&glfwGetTime, &waitForEvents, [&scene] { scene.finishFrame(); });
     pacer.setRefreshRate(displayRefreshRate(app.window));
     pacer.setFrameDelay(static_cast<double>(app.options->frame.delayMicroseconds) / 1e6);
+    pacer.start();
     bool keepRunning = true;
     do {
         scene.tickFrame();
+        pacer.beforeSwap();
         const double swapStarted = glfwGetTime();
         glfwSwapBuffers(app.window);
         pacer.afterSwap(swapStarted);

@@ -1,8 +1,9 @@
 #pragma once
 // The frame loop: the scene is set up once, then each pass renders a frame,
-// swaps, waits out the rest of the frame's time where the swap did not,
-// polls events (where key and button callbacks end the process) and tests
-// Escape, the close flag and, in Preview, the host window.
+// finishes it and waits out the rest of the frame's time where the swap
+// does not wait for the display, swaps, polls events (where key and button
+// callbacks end the process) and tests Escape, the close flag and, in
+// Preview, the host window.
 
 #include "app/scene.h"
 #include "app/screensaver_app.h"

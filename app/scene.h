@@ -10,4 +10,7 @@ public:
     // Whether the frame times are drawn over the picture; a scene without
     // an overlay ignores it.
     virtual void showFrameTimes(bool) {}
+    // Returns once the frame's drawing is done, so that the frame can be
+    // held back before its swap without the drawing landing after the hold.
+    virtual void finishFrame() {}
 };

@@ -48,6 +48,7 @@ Stats summarize(std::vector<double> samples)
     };
     s.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
     s.p95 = samples[rank(0.95)];
+    s.p99 = samples[rank(0.99)];
     s.min = samples.front();
     s.max = samples.back();
     s.count = static_cast<int>(n);

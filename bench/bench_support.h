@@ -20,11 +20,12 @@ double threadCpuMs();
 struct Stats {
     double median = 0.0;
     double p95 = 0.0;
+    double p99 = 0.0;
     double min = 0.0;
     double max = 0.0;
     int count = 0;
 };
-// Median and 95th percentile by nearest rank; all zero for no samples.
+// Median, 95th and 99th percentile by nearest rank; all zero for no samples.
 Stats summarize(std::vector<double> samples);
 
 // A fixed-width text table: a title, a header row and rows of cells.

@@ -177,6 +177,16 @@ std::string cell(double value, int decimals)
     return value < 0 ? "-" : bench::fixed(value, decimals);
 }
 
+// Start-up times: the median, with the range when there were several runs.
+std::string withRange(const std::vector<double>& ms)
+{
+    if (ms.empty())
+        return "-";
+    const bench::Stats s = bench::summarize(ms);
+    const std::string median = bench::fixed(s.median, 0);
+    return s.count > 1 ? median + " (" + bench::fixed(s.min, 0) + "-" + bench::fixed(s.max, 0) + ")" : median;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -210,7 +220,7 @@ int main(int argc, char** argv)
     }
 
     bench::Table table("The user's cost of glimmerfall /s, full screen on Xvfb (" + std::to_string(windowSeconds) +
-                           " s window, " + std::to_string(runs) + " run(s) per size, medians)",
+                           " s window, " + std::to_string(runs) + " run(s) per size, medians, start-up ranges)",
                        {"screen", "CPU cores", "fps", "Xvfb cores", "machine busy", "first frame ms", "particles ms",
                         "exit"});
     bench::JsonLine json;
@@ -239,8 +249,8 @@ int main(int argc, char** argv)
             const std::string label = programs > 1 ? " #" + std::to_string(e + 1) : "";
             table.addRow({sizeText(kSizes[s]) + label, cell(median(saver), 2), cell(median(fps), 1),
                           cell(median(server), 2),
-                          busy.empty() ? "-" : bench::fixed(median(busy) * 100.0, 0) + "%", cell(median(first), 0),
-                          cell(median(visible), 0), exits});
+                          busy.empty() ? "-" : bench::fixed(median(busy) * 100.0, 0) + "%", withRange(first),
+                          withRange(visible), exits});
             bench::JsonLine entry;
             entry.add("executable", executables[e]).add("width", kSizes[s].width).add("height", kSizes[s].height);
             // A figure no run gave is null in the JSON line.
@@ -248,6 +258,8 @@ int main(int argc, char** argv)
             entry.add("cpu_cores", figure(saver)).add("fps", figure(fps)).add("xvfb_cores", figure(server));
             entry.add("machine_busy", figure(busy)).add("first_frame_ms", figure(first));
             entry.add("visible_ms", figure(visible));
+            entry.add("visible_min_ms", visible.empty() ? std::nan("") : bench::summarize(visible).min);
+            entry.add("visible_max_ms", visible.empty() ? std::nan("") : bench::summarize(visible).max);
             sizesJson += (sizesJson.size() > 1 ? ", " : "") + entry.text();
         }
     }

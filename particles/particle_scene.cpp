@@ -52,12 +52,16 @@ void ParticleScene::tickFrame()
     renderScene();
 }
 
+void ParticleScene::finishFrame()
+{
+    glFinish();
+}
+
 void ParticleScene::drawFrameTimes()
 {
     const float now = frameState->getTime();
     if (frameTimesRenewed < 0.0f || now - frameTimesRenewed >= 1.0f || now < frameTimesRenewed) {
-        // Larger on tall screens, where single pixels are hard to read.
-        frameTimes->setText(frameTimesText(*frameTimer), 1 + metrics.height / 1080);
+        frameTimes->setText(frameTimesText(*frameTimer), textScaleFor(metrics.height));
         frameTimesRenewed = now;
     }
     frameTimes->draw();

@@ -37,6 +37,8 @@ public:
     // Draws the frame times small in the bottom-left corner, renewed once a
     // second.
     void showFrameTimes(bool shown) override { frameTimesShown = shown; }
+    // glFinish: software GL draws the frame here rather than in the swap.
+    void finishFrame() override;
 
     // Valid after setupScene.
     FrameState& getFrameState() { return *frameState; }

@@ -99,9 +99,40 @@ TextImage rasterizeText(const std::string& text, int scale)
     return image;
 }
 
+TextImage backedText(const std::string& text, int scale)
+{
+    if (scale < 1)
+        scale = 1;
+    const TextImage glyphs = rasterizeText(text, scale);
+    TextImage image;
+    if (glyphs.rgba.empty())
+        return image;
+    const int pad = TextOverlay::kPadding * scale;
+    image.width = glyphs.width + 2 * pad;
+    image.height = glyphs.height + 2 * pad;
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        image.rgba[i + 3] = TextOverlay::kBackingAlpha;
+    for (int y = 0; y < glyphs.height; ++y)
+        for (int x = 0; x < glyphs.width; ++x) {
+            const unsigned char* from = &glyphs.rgba[(static_cast<std::size_t>(y) * glyphs.width + x) * 4];
+            if (from[3] == 0)
+                continue;
+            unsigned char* to = &image.rgba[(static_cast<std::size_t>(y + pad) * image.width + x + pad) * 4];
+            for (int k = 0; k < 4; ++k)
+                to[k] = from[k];
+        }
+    return image;
+}
+
+int textScaleFor(int windowHeight)
+{
+    return windowHeight < 720 ? 1 : windowHeight / 360;
+}
+
 void TextOverlay::setText(const std::string& text, int scale)
 {
-    image = rasterizeText(text, scale);
+    image = backedText(text, scale);
 }
 
 void TextOverlay::draw() const

@@ -1,7 +1,8 @@
 #pragma once
-// A few lines of small text drawn over the picture in its bottom-left
-// corner, from a built-in 5 x 7 bitmap font: digits, capital letters and a
-// little punctuation. Other characters are drawn as spaces.
+// A few lines of text drawn over the picture in its bottom-left corner, on a
+// dark backing, from a built-in 5 x 7 bitmap font scaled to the window:
+// digits, capital letters and a little punctuation. Other characters are
+// drawn as spaces.
 
 #include <string>
 #include <vector>
@@ -16,10 +17,22 @@ struct TextImage {
 };
 TextImage rasterizeText(const std::string& text, int scale);
 
+// The text on a dark, mostly opaque backing that reaches kPadding font
+// pixels beyond it on every side; empty for empty text.
+TextImage backedText(const std::string& text, int scale);
+
+// The scale for a window so many pixels high: 1 below 720 lines, then one
+// for every 360 (2 at 720, 3 at 1080, 6 at 2160).
+int textScaleFor(int windowHeight);
+
 class TextOverlay {
 public:
-    // Margin between the text and the corner, in pixels.
+    // Margin between the backing and the corner, in pixels.
     static constexpr int kMargin = 4;
+    // Backing around the text, in font pixels.
+    static constexpr int kPadding = 2;
+    // The backing's opacity: the picture shows through it only faintly.
+    static constexpr unsigned char kBackingAlpha = 200;
 
     // Lines are separated by '\n'. Rasterizes at once: call it when the
     // text changes, not every frame.

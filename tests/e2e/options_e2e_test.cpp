@@ -44,11 +44,13 @@ const std::string kCharacters = " 0123456789.LASTMINXVG";
 // pure white.
 std::string readTextLine(const std::vector<unsigned long>& screen, int line, int lines)
 {
+    // A window this small draws the text at scale 1, inside its backing.
     const int imageHeight = lines * 9 - 2;
-    const int top = kHeight - TextOverlay::kMargin - imageHeight + line * 9;
+    const int inset = TextOverlay::kMargin + TextOverlay::kPadding;
+    const int top = kHeight - inset - imageHeight + line * 9;
     std::string text;
     for (int cell = 0; cell < 20; ++cell) {
-        const int left = TextOverlay::kMargin + cell * 6;
+        const int left = inset + cell * 6;
         char best = '?';
         int bestMisses = 36;
         for (char c : kCharacters) {
@@ -151,13 +153,24 @@ TEST_F(Options, DelayCapsTheFrameRate)
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
     EXPECT_LE(static_cast<double>(swaps() - swapsBefore) / wall.count(), 20.0 + 1.0 / wall.count());
 
-    // The corner shows the four frame times. Their average includes the
-    // first interval, which is not held back, so it may be a little under
-    // the delay; unpaced it would be a fraction of it.
+    // The corner shows the four frame times; unpaced, their average would
+    // be a fraction of the delay.
     std::string shown;
     EXPECT_GE(shownAverageMs(shown), 45.0) << shown;
     for (const char* label : {"LAST ", "MIN ", "MAX ", "AVG "})
         EXPECT_NE(shown.find(label), std::string::npos) << shown;
+}
+
+// The delay holds the very first frame too: with the longest delay, no frame
+// is shown within a second of the start, however fast the start-up.
+TEST_F(Options, DelayHoldsTheFirstFrame)
+{
+    const auto started = std::chrono::steady_clock::now();
+    auto saver = start({"-delay", "1000000", "/s"});
+    ASSERT_TRUE(waitUntil([&] { return swaps() > 0 || !saver->running(); }, kStartSeconds)) << saver->err();
+    const std::chrono::duration<double> firstSwap = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(saver->running()) << saver->err();
+    EXPECT_GE(firstSwap.count(), 1.0) << "seconds from the start to the first frame";
 }
 
 // Neither needs a display: without one, a run that went on would fail

@@ -1,7 +1,10 @@
 // The text overlay on the screen: its pixels land in the bottom-left
-// corner, white where the font is lit, the picture everywhere else.
+// corner, white where the font is lit, the picture darkened on the backing
+// around the text and untouched everywhere else.
 
 #include "render/text_overlay.h"
+
+#include <cstdlib>
 
 #include "gl_fixture.h"
 
@@ -58,22 +61,29 @@ TEST_F(TextOverlayGl, CornerShowsTheTextOverThePicture)
         EXPECT_NO_GL_ERROR();
 
         const TextImage image = rasterizeText(text, scale);
+        const int pad = TextOverlay::kPadding * scale;
+        // The background's blue through the backing, blended by its alpha.
+        const int dimmed = (51 * (255 - TextOverlay::kBackingAlpha) + 127) / 255;
         const std::vector<unsigned char> screen = window.readPixels(kWidth, kHeight);
         int litPixels = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                const int ix = x - TextOverlay::kMargin;
-                const int iy = y - TextOverlay::kMargin;
+                const int bx = x - TextOverlay::kMargin;
+                const int by = y - TextOverlay::kMargin;
+                const bool backed = bx >= 0 && by >= 0 && bx < image.width + 2 * pad && by < image.height + 2 * pad;
+                const int ix = bx - pad;
+                const int iy = by - pad;
                 const bool inside = ix >= 0 && iy >= 0 && ix < image.width && iy < image.height;
                 const bool on = inside && image.rgba[(static_cast<std::size_t>(iy) * image.width + ix) * 4] == 255;
                 litPixels += on;
                 const unsigned char* p = &screen[(static_cast<std::size_t>(y) * kWidth + x) * 4];
-                const unsigned char expected[3] = {static_cast<unsigned char>(on ? 255 : 0),
-                                                   static_cast<unsigned char>(on ? 255 : 0),
-                                                   static_cast<unsigned char>(on ? 255 : 51)};
-                ASSERT_TRUE(p[0] == expected[0] && p[1] == expected[1] && p[2] == expected[2])
-                    << "scale " << scale << ", pixel " << x << "," << y << " is " << int(p[0]) << " " << int(p[1])
-                    << " " << int(p[2]);
+                const int expected[3] = {on ? 255 : 0, on ? 255 : 0, on ? 255 : backed ? dimmed : 51};
+                bool close = true;
+                for (int k = 0; k < 3; ++k)
+                    close = close && std::abs(p[k] - expected[k]) <= 1;
+                ASSERT_TRUE(close) << "scale " << scale << ", pixel " << x << "," << y << " is " << int(p[0]) << " "
+                                   << int(p[1]) << " " << int(p[2]) << ", not " << expected[0] << " " << expected[1]
+                                   << " " << expected[2];
             }
         }
         EXPECT_GT(litPixels, 100 * scale * scale);

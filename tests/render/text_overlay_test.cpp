@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -91,6 +92,42 @@ TEST(TextOverlay, FontHasEveryCharacterOfTheFrameTimes)
 {
     for (char c : std::string("0123456789.LASTMINXVG"))
         EXPECT_NE(glyphAt(rasterizeText(std::string(1, c), 1), 0, 0), kBlank) << c;
+}
+
+TEST(TextOverlay, BackingSurroundsTheTextByItsPadding)
+{
+    const std::string text = "LAST 16.7 MS\nAVG 16.6 MS";
+    for (int scale : {1, 2, 3}) {
+        const TextImage glyphs = rasterizeText(text, scale);
+        const TextImage backed = backedText(text, scale);
+        const int pad = TextOverlay::kPadding * scale;
+        ASSERT_EQ(backed.width, glyphs.width + 2 * pad) << "scale " << scale;
+        ASSERT_EQ(backed.height, glyphs.height + 2 * pad) << "scale " << scale;
+        for (int y = 0; y < backed.height; ++y)
+            for (int x = 0; x < backed.width; ++x) {
+                const int gx = x - pad, gy = y - pad;
+                const bool inText = gx >= 0 && gy >= 0 && gx < glyphs.width && gy < glyphs.height;
+                const bool on = inText && glyphs.rgba[(static_cast<std::size_t>(gy) * glyphs.width + gx) * 4 + 3];
+                const unsigned char* p = &backed.rgba[(static_cast<std::size_t>(y) * backed.width + x) * 4];
+                const unsigned char expected[4] = {static_cast<unsigned char>(on ? 255 : 0),
+                                                   static_cast<unsigned char>(on ? 255 : 0),
+                                                   static_cast<unsigned char>(on ? 255 : 0),
+                                                   on ? static_cast<unsigned char>(255) : TextOverlay::kBackingAlpha};
+                ASSERT_TRUE(std::equal(p, p + 4, expected)) << "scale " << scale << ", pixel " << x << "," << y;
+            }
+    }
+    EXPECT_TRUE(backedText("", 2).rgba.empty());
+    EXPECT_EQ(backedText("1", 0).width, backedText("1", 1).width) << "no scale below 1";
+}
+
+TEST(TextOverlay, ScaleGrowsWithTheWindowHeight)
+{
+    const struct {
+        int height;
+        int scale;
+    } cases[] = {{0, 1}, {240, 1}, {360, 1}, {719, 1}, {720, 2}, {1079, 2}, {1080, 3}, {1200, 3}, {2160, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(textScaleFor(c.height), c.scale) << c.height << " lines";
 }
 
 }  // namespace
