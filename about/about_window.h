@@ -13,6 +13,6 @@ public:
     const char* className = about::kClassName;              // the window's class name
     const char* buttonClassName = about::kButtonClassName;  // kept for its name; no control uses it
     const char* buttonText = about::kButtonText;
-    const char* noticeText = about::kNoticeText;  // three lines joined by CR LF
+    const char* noticeText = about::kNoticeText;      // three lines joined by CR LF
     const char* productTitle = about::kProductTitle;  // the heading
 };

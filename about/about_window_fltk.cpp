@@ -92,8 +92,8 @@ void drawUnderlinedText(const Fl_Label* label, int x, int y, int w, int h, Fl_Al
 // drawn from the very corner, without the inset FLTK gives aligned labels.
 class StaticText : public Fl_Box {
 public:
-    StaticText(const about::Rect& r, const std::string& text, Fl_Labeltype type, Fl_Font font,
-               Fl_Fontsize size, Fl_Color textColour, Fl_Align align)
+    StaticText(const about::Rect& r, const std::string& text, Fl_Labeltype type, Fl_Font font, Fl_Fontsize size,
+               Fl_Color textColour, Fl_Align align)
         : Fl_Box(r.x, r.y, r.w, r.h)
     {
         box(FL_FLAT_BOX);
@@ -120,15 +120,14 @@ protected:
 class AboutFrame : public Fl_Double_Window {
 public:
     AboutFrame(about::Point at, const char* title, std::optional<about::RgbImage> bitmap)
-        : Fl_Double_Window(at.x, at.y, about::kWindowWidth, about::kWindowHeight, title),
-          bitmap_(std::move(bitmap))
+        : Fl_Double_Window(at.x, at.y, about::kWindowWidth, about::kWindowHeight, title), bitmap_(std::move(bitmap))
     {
     }
 
     int handle(int event) override
     {
-        if ((event == FL_KEYDOWN || event == FL_SHORTCUT) && Fl::event_key() == FL_F + 4 &&
-            (Fl::event_state() & FL_ALT)) {
+        if ((event == FL_KEYDOWN || event == FL_SHORTCUT) && Fl::event_key() == FL_F + 4
+            && (Fl::event_state() & FL_ALT)) {
             do_callback();
             return 1;
         }
@@ -141,8 +140,8 @@ protected:
         if (damage() & ~FL_DAMAGE_CHILD) {
             fl_rectf(0, 0, w(), h(), kBackground);
             if (bitmap_)
-                fl_draw_image(bitmap_->pixels.data(), about::kBitmapX, about::kBitmapY,
-                              bitmap_->width, bitmap_->height, 3);
+                fl_draw_image(bitmap_->pixels.data(), about::kBitmapX, about::kBitmapY, bitmap_->width, bitmap_->height,
+                              3);
         }
         draw_children();
     }
@@ -189,8 +188,9 @@ std::vector<long> cardinals(Window window, const char* name)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(fl_display, window, XInternAtom(fl_display, name, False), 0, 16, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success
+    if (XGetWindowProperty(fl_display, window, XInternAtom(fl_display, name, False), 0, 16, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data)
+            == Success
         && type == XA_CARDINAL && format == 32)
         values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
     if (data)
@@ -240,10 +240,7 @@ private:
     // FLTK already believes the window is at the placement, so the move goes
     // to the server directly. FLTK asks for static gravity: the position is
     // the client area's, inside the frame.
-    void place(int left, int top)
-    {
-        XMoveWindow(fl_display, fl_xid(&window_), at_.x + left, at_.y + top);
-    }
+    void place(int left, int top) { XMoveWindow(fl_display, fl_xid(&window_), at_.x + left, at_.y + top); }
 
     static void fitFrame(void* data)
     {
@@ -302,12 +299,12 @@ AboutWindow::AboutWindow()
     window.icon(&iconImage);
 
     // The window owns its controls and deletes them with itself.
-    new StaticText(about::kNoticeRect, withoutCarriageReturns(noticeText), kPlainText, kBodyFont,
-                   kBodySize, kNoticeText, FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
-    new StaticText(about::kHeadingRect, productTitle, kUnderlinedText, kHeadingFont, kHeadingSize,
-                   kHeadingText, FL_ALIGN_TOP | FL_ALIGN_LEFT);
-    Fl_Button* visit = new Fl_Button(about::kButtonRect.x, about::kButtonRect.y,
-                                     about::kButtonRect.w, about::kButtonRect.h, buttonText);
+    new StaticText(about::kNoticeRect, withoutCarriageReturns(noticeText), kPlainText, kBodyFont, kBodySize,
+                   kNoticeText, FL_ALIGN_TOP | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
+    new StaticText(about::kHeadingRect, productTitle, kUnderlinedText, kHeadingFont, kHeadingSize, kHeadingText,
+                   FL_ALIGN_TOP | FL_ALIGN_LEFT);
+    Fl_Button* visit = new Fl_Button(about::kButtonRect.x, about::kButtonRect.y, about::kButtonRect.w,
+                                     about::kButtonRect.h, buttonText);
     visit->labelfont(kBodyFont);
     visit->labelsize(kBodySize);
     visit->callback(openWebsite);

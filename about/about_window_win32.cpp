@@ -173,15 +173,15 @@ AboutWindow::AboutWindow()
 
     // An overlapped window with only the system menu: a caption and a close
     // box, no sizing border, no minimise or maximise box.
-    aboutHwnd = CreateWindowExA(0, className, title, WS_SYSMENU, at.x, at.y, about::kWindowWidth,
-                                about::kWindowHeight, nullptr, nullptr, instance, nullptr);
+    aboutHwnd = CreateWindowExA(0, className, title, WS_SYSMENU, at.x, at.y, about::kWindowWidth, about::kWindowHeight,
+                                nullptr, nullptr, instance, nullptr);
     if (!aboutHwnd) {
         showError("Window Creation Failed!");
         return;
     }
 
-    aboutBitmap = static_cast<HBITMAP>(
-        LoadImageA(instance, MAKEINTRESOURCEA(about::kBitmapId), IMAGE_BITMAP, 0, 0, LR_SHARED));
+    aboutBitmap =
+        static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(about::kBitmapId), IMAGE_BITMAP, 0, 0, LR_SHARED));
 
     HFONT bodyFont = createArial(16, 6, FW_NORMAL, false);
     HFONT headingFont = createArial(18, 8, FW_BOLD, true);

@@ -9,8 +9,7 @@ namespace {
 
 std::uint32_t readU32(const unsigned char* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 std::int32_t readI32(const unsigned char* p)
@@ -39,8 +38,8 @@ std::optional<RgbImage> decodeDib(const unsigned char* data, std::size_t size)
     const std::uint16_t bitCount = readU16(data + 14);
     const std::uint32_t compression = readU32(data + 16);
     const std::uint32_t coloursUsed = readU32(data + 32);
-    if (headerSize < kInfoHeaderSize || headerSize > size || planes != 1 || bitCount != 24 ||
-        compression != kUncompressed || width <= 0 || signedHeight == 0)
+    if (headerSize < kInfoHeaderSize || headerSize > size || planes != 1 || bitCount != 24
+        || compression != kUncompressed || width <= 0 || signedHeight == 0)
         return std::nullopt;
 
     // A 24-bit bitmap may still carry a colour table (a palette hint for

@@ -28,8 +28,8 @@ void FramePacer::beforeSwap()
 {
     // A swap that waits has already spent the refresh period; only a delay
     // longer than that period is left to enforce.
-    const double period = swapsWait_ ? (frameDelay_ > refreshPeriod_ ? frameDelay_ : 0.0)
-                                     : std::max(refreshPeriod_, frameDelay_);
+    const double period =
+        swapsWait_ ? (frameDelay_ > refreshPeriod_ ? frameDelay_ : 0.0) : std::max(refreshPeriod_, frameDelay_);
     // Before the first frame there is no last release: only the delay,
     // counted from the start, holds it.
     double earliest = -1.0;

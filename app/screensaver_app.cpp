@@ -80,8 +80,8 @@ void setWindowMetrics(WindowMetrics& metrics, int width, int height)
     metrics.aspect = static_cast<float>(width) / static_cast<float>(height);
 }
 
-WindowMetrics windowSizeFor(LaunchMode mode, int hostWidth, int hostHeight, int osVersion,
-                            int videoWidth, int videoHeight)
+WindowMetrics windowSizeFor(LaunchMode mode, int hostWidth, int hostHeight, int osVersion, int videoWidth,
+                            int videoHeight)
 {
     WindowMetrics m;
     if (mode == LaunchMode::Preview)

@@ -61,5 +61,5 @@ void setWindowMetrics(WindowMetrics& metrics, int width, int height);
 // The size rule of chooseWindowSize, apart from its queries: the host's
 // client area in Preview; otherwise the monitor's video mode from OS version
 // 60 on, 800 x 600 below it or when no video mode could be read.
-WindowMetrics windowSizeFor(LaunchMode mode, int hostWidth, int hostHeight, int osVersion,
-                            int videoWidth, int videoHeight);
+WindowMetrics windowSizeFor(LaunchMode mode, int hostWidth, int hostHeight, int osVersion, int videoWidth,
+                            int videoHeight);

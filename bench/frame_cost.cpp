@@ -288,8 +288,8 @@ public:
         computeField(iTime);
         lastFieldMs = bench::nowMs() - start;
 
-        const Mat4 projection = perspective(ParticleScene::kFieldOfView, metrics_.aspect,
-                                            ParticleScene::kNearPlane, ParticleScene::kFarPlane);
+        const Mat4 projection = perspective(ParticleScene::kFieldOfView, metrics_.aspect, ParticleScene::kNearPlane,
+                                            ParticleScene::kFarPlane);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glViewport(0, 0, metrics_.width, metrics_.height);
@@ -452,10 +452,10 @@ bench::Stats ownCodeMicroseconds(ParticleScene& scene)
 // Counts of particles whose alpha is 0 although their quad reaches the
 // viewport: their fragments are shaded and blended without changing a pixel.
 struct TransparentShare {
-    double transparent = 0;         // particles with alpha 0, mean per frame
-    double rasterized = 0;          // of those, quads in front of the eye that reach the viewport
-    double wastedMegapixels = 0;    // their covered area, clipped to the viewport
-    double visibleMegapixels = 0;   // the covered area of particles with alpha > 0
+    double transparent = 0;        // particles with alpha 0, mean per frame
+    double rasterized = 0;         // of those, quads in front of the eye that reach the viewport
+    double wastedMegapixels = 0;   // their covered area, clipped to the viewport
+    double visibleMegapixels = 0;  // the covered area of particles with alpha > 0
 };
 
 TransparentShare transparentShare(int width, int height, int frames)
@@ -529,9 +529,9 @@ void GLAPIENTRY drawNothing(GLenum, GLsizei, GLenum, const void*, GLsizei) {}
 
 // What a design's frames must show, compared with the scene's frames.
 enum class Pixels {
-    Same,     // byte for byte
-    Close,    // up to rounding: computed elsewhere with other arithmetic
-    Unlike,   // a probe of the cost, not a way to draw the field
+    Same,    // byte for byte
+    Close,   // up to rounding: computed elsewhere with other arithmetic
+    Unlike,  // a probe of the cost, not a way to draw the field
 };
 
 struct Design {
@@ -579,8 +579,7 @@ void measureFrame(GLFWwindow* window, const Design& design, float t, FrameSample
 // Rounds of the designs in turn, the first design of a round moving on by
 // one each round. Frame i of the run (at driven time i) falls in round
 // i / perRound for every design alike.
-std::vector<FrameSamples> runInterleaved(GLFWwindow* window, const std::vector<Design>& designs, int frames,
-                                         int rounds)
+std::vector<FrameSamples> runInterleaved(GLFWwindow* window, const std::vector<Design>& designs, int frames, int rounds)
 {
     std::vector<FrameSamples> samples(designs.size());
     const int perRound = (frames + rounds - 1) / rounds;
@@ -673,14 +672,13 @@ int main()
     }
 
     const std::string cullText = cullingVertexText();
-    bench::Table table("Frame cost, " + std::to_string(frames) + " frames per design in " + std::to_string(rounds) +
-                           " interleaved rounds after " + std::to_string(warmup) +
-                           " warm-up, driven time 5..85 s (ms per frame)",
-                       {"size / design", "median", "p95", "fps", "to glFinish", "issue", "CPU field", "x scene",
-                        "pixels"});
+    bench::Table table(
+        "Frame cost, " + std::to_string(frames) + " frames per design in " + std::to_string(rounds)
+            + " interleaved rounds after " + std::to_string(warmup) + " warm-up, driven time 5..85 s (ms per frame)",
+        {"size / design", "median", "p95", "fps", "to glFinish", "issue", "CPU field", "x scene", "pixels"});
     bench::Table parts("What a frame costs on this renderer (medians over the rounds of figures taken round by round)",
-                       {"size", "clear+swap ms", "depth clear", "depth+stencil saves", "vertex pass ms",
-                        "1 vertex / 6", "vertex pass / drawing"});
+                       {"size", "clear+swap ms", "depth clear", "depth+stencil saves", "vertex pass ms", "1 vertex / 6",
+                        "vertex pass / drawing"});
     bench::JsonLine json;
     json.add("bench", "frame_cost").add("frames", frames).add("warmup", warmup).add("rounds", rounds);
     std::string sizesJson = "[";
@@ -781,8 +779,8 @@ int main()
         entry.add("width", size.width).add("height", size.height);
         for (std::size_t d = 0; d < designs.size(); ++d) {
             const FrameSamples& s = samples[d];
-            table.addRow({name + " " + designs[d].name, bench::fixed(frame[d].median, 2),
-                          bench::fixed(frame[d].p95, 2), bench::fixed(1000.0 / frame[d].median, 1),
+            table.addRow({name + " " + designs[d].name, bench::fixed(frame[d].median, 2), bench::fixed(frame[d].p95, 2),
+                          bench::fixed(1000.0 / frame[d].median, 1),
                           bench::fixed(bench::summarize(s.renderMs).median, 2),
                           bench::fixed(bench::summarize(s.issueMs).median, 3),
                           s.fieldMs.empty() ? "-" : bench::fixed(bench::summarize(s.fieldMs).median, 2),
@@ -867,18 +865,19 @@ int main()
     std::printf("  pixels: the design's frames at 8 times next to the scene's; \"same\" is byte for byte\n");
     std::printf("\n");
     parts.print();
-    std::printf("  clear+swap: a frame that only clears and swaps. depth clear: the share of the scene's frame\n"
-                "  saved by clearing colour only (depth testing is off, so the pixels stay the same).\n"
-                "  depth+stencil saves: the share saved by clearing the stencil bits along with the depth.\n"
-                "  vertex pass: 6 (or 1) vertices per instance with rasterizer discard, less clear+swap.\n"
-                "  vertex pass / drawing: the 6-vertex pass as a share of the scene's frame less clear+swap.\n");
+    std::printf(
+        "  clear+swap: a frame that only clears and swaps. depth clear: the share of the scene's frame\n"
+        "  saved by clearing colour only (depth testing is off, so the pixels stay the same).\n"
+        "  depth+stencil saves: the share saved by clearing the stencil bits along with the depth.\n"
+        "  vertex pass: 6 (or 1) vertices per instance with rasterizer discard, less clear+swap.\n"
+        "  vertex pass / drawing: the 6-vertex pass as a share of the scene's frame less clear+swap.\n");
     for (const std::string& note : notes)
         std::printf("%s\n", note.c_str());
-    std::printf("  own CPU per frame (renderScene with GL stubbed): median %.2f us, p95 %.2f us; "
-                "heap allocations per frame: %.1f\n",
-                own.median, own.p95, allocationsPerFrame);
-    std::printf("  peer field particles differing from the test reference at 8 times: %d\n",
-                peerReferenceDifferences);
+    std::printf(
+        "  own CPU per frame (renderScene with GL stubbed): median %.2f us, p95 %.2f us; "
+        "heap allocations per frame: %.1f\n",
+        own.median, own.p95, allocationsPerFrame);
+    std::printf("  peer field particles differing from the test reference at 8 times: %d\n", peerReferenceDifferences);
 
     json.add("renderer", renderer).add("stencil_bits", stencilBits).addRaw("sizes", sizesJson + "]");
     json.add("own_cpu_us", own.median).add("own_cpu_p95_us", own.p95);

@@ -109,8 +109,8 @@ int main()
     const int first = 1;
     for (std::size_t i = first + 1; i < rows.size(); ++i) {
         const double k = std::log(rows[i].micros.median / rows[i - 1].micros.median) / std::log(4.0);
-        std::printf("  growth %s -> %s: time x%.1f, as corners^%.2f\n", rows[i - 1].name.c_str(),
-                    rows[i].name.c_str(), rows[i].micros.median / rows[i - 1].micros.median, k);
+        std::printf("  growth %s -> %s: time x%.1f, as corners^%.2f\n", rows[i - 1].name.c_str(), rows[i].name.c_str(),
+                    rows[i].micros.median / rows[i - 1].micros.median, k);
     }
 
     json.add("mesh_data_us", rows[0].micros.median).add("mesh_data_p95_us", rows[0].micros.p95);

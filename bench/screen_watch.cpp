@@ -23,9 +23,7 @@ void sleepMs(int ms)
 }  // namespace
 
 ScreenWatch::ScreenWatch(Display* display)
-    : display_(display),
-      root_(DefaultRootWindow(display)),
-      width_(DisplayWidth(display, DefaultScreen(display))),
+    : display_(display), root_(DefaultRootWindow(display)), width_(DisplayWidth(display, DefaultScreen(display))),
       height_(DisplayHeight(display, DefaultScreen(display)))
 {
     Visual* visual = DefaultVisual(display, DefaultScreen(display));

@@ -206,11 +206,11 @@ int main(int argc, char** argv)
         }
     }
 
-    bench::Table table("Intervals between the swaps of PROGRAM /s, full screen on Xvfb (" +
-                           std::to_string(windowSeconds) + " s window, " + std::to_string(rounds) +
-                           " round(s), all rounds pooled; spread: range over the rounds)",
-                       {"screen", "intervals", "median ms", "p99 ms", "max ms", "over 25 ms", "spread",
-                        "p99 spread", "CPU ms/frame", "load"});
+    bench::Table table("Intervals between the swaps of PROGRAM /s, full screen on Xvfb ("
+                           + std::to_string(windowSeconds) + " s window, " + std::to_string(rounds)
+                           + " round(s), all rounds pooled; spread: range over the rounds)",
+                       {"screen", "intervals", "median ms", "p99 ms", "max ms", "over 25 ms", "spread", "p99 spread",
+                        "CPU ms/frame", "load"});
     bench::JsonLine json;
     json.add("bench", "smoothness").add("window_s", windowSeconds).add("rounds", rounds).add("failed_runs", failures);
     std::string rowsJson = "[";
@@ -253,10 +253,11 @@ int main(int argc, char** argv)
     if (count > 1)
         for (std::size_t e = 0; e < count; ++e)
             std::printf("  #%zu: %s\n", e + 1, programs[e].c_str());
-    std::printf("  over 25 ms: intervals longer than 1.5 periods of 60 Hz; spread and p99 spread: the lowest and\n"
-                "  highest figure of a single round; CPU ms/frame: median over the rounds (range); load: the\n"
-                "  1-minute load average as the runs started (%ld cores)\n",
-                sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf(
+        "  over 25 ms: intervals longer than 1.5 periods of 60 Hz; spread and p99 spread: the lowest and\n"
+        "  highest figure of a single round; CPU ms/frame: median over the rounds (range); load: the\n"
+        "  1-minute load average as the runs started (%ld cores)\n",
+        sysconf(_SC_NPROCESSORS_ONLN));
     json.addRaw("rows", rowsJson + "]");
     json.print();
     return failures ? 1 : 0;

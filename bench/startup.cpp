@@ -163,8 +163,8 @@ int main(int argc, char** argv)
     std::vector<double> shown, first, visible, rss;
     {
         bench::ScreenWatch screen(display);
-        bench::Table table("Start-up of glimmerfall /s on a " + std::to_string(screen.width()) + "x" +
-                               std::to_string(screen.height()) + " screen (ms from process start)",
+        bench::Table table("Start-up of glimmerfall /s on a " + std::to_string(screen.width()) + "x"
+                               + std::to_string(screen.height()) + " screen (ms from process start)",
                            {"run", "window", "first frame", "particles", "peak RSS MiB", "exit"});
         for (int i = 0; i < runs; ++i) {
             const Run run = runOnce(display, screen, executable);

@@ -75,8 +75,8 @@ void stamp()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     char text[32];
-    const int length = snprintf(text, sizeof text, "%lld\n",
-                                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    const int length =
+        snprintf(text, sizeof text, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     if (length > 0 && write(timesFile, text, static_cast<size_t>(length)) != length)
         abort();
 }

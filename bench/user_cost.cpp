@@ -119,9 +119,8 @@ Run runOnce(const std::string& executable, const Size& size, double windowSecond
     testsupport::Child saver(executable, {"/s"},
                              {"DISPLAY=" + server.name(), "GALLIUM_HUD=fps", "GALLIUM_HUD_VISIBLE=false",
                               "GALLIUM_HUD_PERIOD=0.5", "GALLIUM_HUD_DUMP_DIR=" + hud.path()});
-    const bench::StartupTimes times = bench::watchStartup(connection.get(), screen, start,
-                                                          testsupport::kStartSeconds * 1000.0,
-                                                          [&] { return saver.running(); });
+    const bench::StartupTimes times = bench::watchStartup(
+        connection.get(), screen, start, testsupport::kStartSeconds * 1000.0, [&] { return saver.running(); });
     run.firstFrameMs = times.firstFrameMs;
     run.visibleMs = times.visibleMs;
     if (times.visibleMs < 0) {
@@ -219,10 +218,10 @@ int main(int argc, char** argv)
         }
     }
 
-    bench::Table table("The user's cost of glimmerfall /s, full screen on Xvfb (" + std::to_string(windowSeconds) +
-                           " s window, " + std::to_string(runs) + " run(s) per size, medians, start-up ranges)",
-                       {"screen", "CPU cores", "fps", "Xvfb cores", "machine busy", "first frame ms", "particles ms",
-                        "exit"});
+    bench::Table table(
+        "The user's cost of glimmerfall /s, full screen on Xvfb (" + std::to_string(windowSeconds) + " s window, "
+            + std::to_string(runs) + " run(s) per size, medians, start-up ranges)",
+        {"screen", "CPU cores", "fps", "Xvfb cores", "machine busy", "first frame ms", "particles ms", "exit"});
     bench::JsonLine json;
     json.add("bench", "user_cost").add("window_s", windowSeconds).add("runs", runs).add("failed_runs", failures);
     std::string sizesJson = "[";
@@ -248,9 +247,8 @@ int main(int argc, char** argv)
             auto median = [](const std::vector<double>& v) { return v.empty() ? -1.0 : bench::summarize(v).median; };
             const std::string label = programs > 1 ? " #" + std::to_string(e + 1) : "";
             table.addRow({sizeText(kSizes[s]) + label, cell(median(saver), 2), cell(median(fps), 1),
-                          cell(median(server), 2),
-                          busy.empty() ? "-" : bench::fixed(median(busy) * 100.0, 0) + "%", withRange(first),
-                          withRange(visible), exits});
+                          cell(median(server), 2), busy.empty() ? "-" : bench::fixed(median(busy) * 100.0, 0) + "%",
+                          withRange(first), withRange(visible), exits});
             bench::JsonLine entry;
             entry.add("executable", executables[e]).add("width", kSizes[s].width).add("height", kSizes[s].height);
             // A figure no run gave is null in the JSON line.
@@ -267,12 +265,13 @@ int main(int argc, char** argv)
     if (programs > 1)
         for (std::size_t e = 0; e < programs; ++e)
             std::printf("  #%zu: %s\n", e + 1, executables[e].c_str());
-    std::printf("  CPU cores: CPU seconds per wall second of the screensaver process (all threads);\n"
-                "  fps: frames per second the renderer counted meanwhile (Mesa Gallium drivers only);\n"
-                "  Xvfb cores: the same for the X server, which copies each swapped frame to the screen;\n"
-                "  machine busy: the share of all %ld cores busy with anything meanwhile; near 100%% the\n"
-                "  screensaver got less CPU than it asked for, and its figure is a lower bound\n",
-                sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf(
+        "  CPU cores: CPU seconds per wall second of the screensaver process (all threads);\n"
+        "  fps: frames per second the renderer counted meanwhile (Mesa Gallium drivers only);\n"
+        "  Xvfb cores: the same for the X server, which copies each swapped frame to the screen;\n"
+        "  machine busy: the share of all %ld cores busy with anything meanwhile; near 100%% the\n"
+        "  screensaver got less CPU than it asked for, and its figure is a lower bound\n",
+        sysconf(_SC_NPROCESSORS_ONLN));
     json.addRaw("sizes", sizesJson + "]");
     json.print();
     return failures ? 1 : 0;

@@ -17,15 +17,15 @@ public:
     int getIndexCount() const { return indexCount; }
 
     // Vertex k's entries are at 3k (2k for texCoords, 4k for specularColors).
-    std::vector<float> positions;       // scaled
+    std::vector<float> positions;  // scaled
     std::vector<float> texCoords;
-    std::vector<float> normals;         // unit length
-    std::vector<float> tangents;        // unit, from the last triangle naming the vertex
+    std::vector<float> normals;   // unit length
+    std::vector<float> tangents;  // unit, from the last triangle naming the vertex
     std::vector<float> bitangents;
-    std::vector<float> ambientColors;   // of the vertex's mesh material
+    std::vector<float> ambientColors;  // of the vertex's mesh material
     std::vector<float> diffuseColors;
-    std::vector<float> specularColors;  // r, g, b, then the specular exponent
-    std::vector<std::uint32_t> indices; // shifted past the vertices of earlier meshes
+    std::vector<float> specularColors;   // r, g, b, then the specular exponent
+    std::vector<std::uint32_t> indices;  // shifted past the vertices of earlier meshes
     int vertexCount = 0;
     int indexCount = 0;
     float scale = 1.0f;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-MeshData::MeshData(int objId, int mtlId, float scale)
-    : builder(new MeshBuilder(objId, mtlId, scale)), ownsBuilder(1)
+MeshData::MeshData(int objId, int mtlId, float scale) : builder(new MeshBuilder(objId, mtlId, scale)), ownsBuilder(1)
 {
     interleave();
 }
@@ -27,10 +26,10 @@ void MeshData::interleave()
         const std::vector<float>& source;
         std::size_t width;
     } slots[] = {
-        {positionOffset, builder->positions, 3},      {texCoordOffset, builder->texCoords, 2},
-        {normalOffset, builder->normals, 3},          {tangentOffset, builder->tangents, 3},
-        {bitangentOffset, builder->bitangents, 3},    {ambientOffset, builder->ambientColors, 3},
-        {diffuseOffset, builder->diffuseColors, 3},   {specularOffset, builder->specularColors, 4},
+        {positionOffset, builder->positions, 3},    {texCoordOffset, builder->texCoords, 2},
+        {normalOffset, builder->normals, 3},        {tangentOffset, builder->tangents, 3},
+        {bitangentOffset, builder->bitangents, 3},  {ambientOffset, builder->ambientColors, 3},
+        {diffuseOffset, builder->diffuseColors, 3}, {specularOffset, builder->specularColors, 4},
     };
     for (std::size_t i = 0; i < count; ++i) {
         float* vertex = vertexData.data() + i * static_cast<std::size_t>(stride);

@@ -99,9 +99,8 @@ public:
     // corners gives no vertices. False, with `reason` set, for a corner with
     // more than three parts or an index that selects nothing.
     static bool buildFaceVertices(std::vector<Vertex>& out, const std::vector<Vector3>& positions,
-                                  const std::vector<Vector2>& texCoords,
-                                  const std::vector<Vector3>& normals, const std::string& line,
-                                  std::string& reason);
+                                  const std::vector<Vector2>& texCoords, const std::vector<Vector3>& normals,
+                                  const std::string& line, std::string& reason);
 };
 
 Vector3 crossProduct(const Vector3& a, const Vector3& b);

@@ -64,12 +64,12 @@ std::string quoted(std::string text)
 }
 
 // The first `count` pieces of a value line as floats.
-bool readFloats(const std::string& keyword, const std::vector<std::string>& pieces,
-                std::size_t count, float* values, std::string& reason)
+bool readFloats(const std::string& keyword, const std::vector<std::string>& pieces, std::size_t count, float* values,
+                std::string& reason)
 {
     if (pieces.size() < count) {
-        reason = quoted(keyword) + " needs " + std::to_string(count) + " values, found "
-                 + std::to_string(pieces.size());
+        reason =
+            quoted(keyword) + " needs " + std::to_string(count) + " values, found " + std::to_string(pieces.size());
         return false;
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -82,8 +82,8 @@ bool readFloats(const std::string& keyword, const std::vector<std::string>& piec
 }
 
 template <class T>
-bool selectElement(const std::vector<T>& list, const std::string& indexText, const char* listName,
-                   T& element, std::string& reason)
+bool selectElement(const std::vector<T>& list, const std::string& indexText, const char* listName, T& element,
+                   std::string& reason)
 {
     if (elementAt(list, indexText, element))
         return true;
@@ -93,8 +93,8 @@ bool selectElement(const std::vector<T>& list, const std::string& indexText, con
     else if (n == 0)
         reason = "face index 0: indices start at 1";
     else
-        reason = "face index " + std::to_string(n) + " points outside the "
-                 + std::to_string(list.size()) + " " + listName + " read so far";
+        reason = "face index " + std::to_string(n) + " points outside the " + std::to_string(list.size()) + " "
+                 + listName + " read so far";
     return false;
 }
 
@@ -127,9 +127,9 @@ struct ObjReading {
         progressCounter = (progressCounter + 1) % 1000;
         if (progressCounter != 1 || currentName.empty())
             return;
-        std::cout << "\r- " << currentName << "\t| vertices > " << positions.size()
-                  << "\t| texcoords > " << texCoords.size() << "\t| normals > " << normals.size()
-                  << "\t| triangles > " << openVertices.size() / 3;
+        std::cout << "\r- " << currentName << "\t| vertices > " << positions.size() << "\t| texcoords > "
+                  << texCoords.size() << "\t| normals > " << normals.size() << "\t| triangles > "
+                  << openVertices.size() / 3;
         if (!materialNames.empty())
             std::cout << "\t| material: " << materialNames.back();
     }
@@ -138,9 +138,8 @@ struct ObjReading {
 }  // namespace
 
 bool ModelLoader::buildFaceVertices(std::vector<Vertex>& out, const std::vector<Vector3>& positions,
-                                    const std::vector<Vector2>& texCoords,
-                                    const std::vector<Vector3>& normals, const std::string& line,
-                                    std::string& reason)
+                                    const std::vector<Vector2>& texCoords, const std::vector<Vector3>& normals,
+                                    const std::string& line, std::string& reason)
 {
     out.clear();
     std::vector<std::string> corners;
@@ -183,8 +182,7 @@ bool ModelLoader::buildFaceVertices(std::vector<Vertex>& out, const std::vector<
             out.clear();
             return true;
         }
-        const Vector3 n = crossProduct(out[0].position - out[1].position,
-                                       out[2].position - out[1].position);
+        const Vector3 n = crossProduct(out[0].position - out[1].position, out[2].position - out[1].position);
         for (Vertex& corner : out)
             corner.normal = n;
     }

@@ -56,8 +56,7 @@ bool pointInTriangle(const Vector3& p, const Vector3& t1, const Vector3& t2, con
     const float gamma = dotProduct(crossProduct(u, w), n) / nn;
     const float beta = dotProduct(crossProduct(w, v), n) / nn;
     const float alpha = 1.0f - gamma - beta;
-    return alpha >= 0.0f && alpha <= 1.0f && beta >= 0.0f && beta <= 1.0f && gamma >= 0.0f
-           && gamma <= 1.0f;
+    return alpha >= 0.0f && alpha <= 1.0f && beta >= 0.0f && beta <= 1.0f && gamma >= 0.0f && gamma <= 1.0f;
 }
 
 namespace {

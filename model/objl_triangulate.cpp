@@ -9,8 +9,8 @@ namespace {
 // Appends, for every polygon index in ascending order, the index once for
 // each of a, b and c its position equals: with distinct positions the
 // triangle's three indices in ascending order.
-void emitTriangle(std::vector<std::uint32_t>& out, const std::vector<Vertex>& polygon,
-                  const Vector3& a, const Vector3& b, const Vector3& c)
+void emitTriangle(std::vector<std::uint32_t>& out, const std::vector<Vertex>& polygon, const Vector3& a,
+                  const Vector3& b, const Vector3& c)
 {
     for (std::size_t j = 0; j < polygon.size(); ++j) {
         const Vector3& p = polygon[j].position;
@@ -24,8 +24,7 @@ void emitTriangle(std::vector<std::uint32_t>& out, const std::vector<Vertex>& po
     }
 }
 
-bool isEar(const std::vector<Vertex>& polygon, const Vector3& prev, const Vector3& cur,
-           const Vector3& next)
+bool isEar(const std::vector<Vertex>& polygon, const Vector3& prev, const Vector3& cur, const Vector3& next)
 {
     // A corner on the straight line between its neighbours, or folded back
     // onto them, is skipped. A not-a-number angle (a corner that repeats a

@@ -40,8 +40,8 @@ void ParticleScene::setupScene()
     camera->pitch(0.0f);
     camera->updateView(0);
     registry->addProgram(kProgramName, kVertexShaderText, kFragmentShaderText);
-    sky = std::make_unique<GLFWDrawableSky>(frameState.get(), camera.get(), registry.get(), kProgramName,
-                                            kModelText, kMaterialText, 1.0f);
+    sky = std::make_unique<GLFWDrawableSky>(frameState.get(), camera.get(), registry.get(), kProgramName, kModelText,
+                                            kMaterialText, 1.0f);
     sky->upload();
     frameTimes = std::make_unique<TextOverlay>();
 }

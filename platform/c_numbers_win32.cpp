@@ -16,7 +16,7 @@ namespace {
 bool numberChar(char c, char point)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-'
-        || c == '.' || c == point;
+           || c == '.' || c == point;
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ void coverOtherMonitors(HWND fullScreen)
     monitors.skip = MonitorFromWindow(fullScreen, MONITOR_DEFAULTTOPRIMARY);
     EnumDisplayMonitors(nullptr, nullptr, collectMonitor, reinterpret_cast<LPARAM>(&monitors));
     for (const RECT& r : monitors.others) {
-        const HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
-                                           WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
-                                           nullptr, instance, nullptr);
+        const HWND cover =
+            CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"", WS_POPUP, r.left,
+                            r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
         // Just below the full-screen window: a monitor that overlaps the
         // primary one never hides the particle field.
         if (cover)
@@ -122,8 +122,8 @@ void settleFullScreenWindow(GLFWwindow* window)
     const HWND handle = window && glfwGetWindowMonitor(window) ? glfwGetWin32Window(window) : nullptr;
     if (!handle)
         return;
-    glfwWindowProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(fullScreenProc)));
+    glfwWindowProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(fullScreenProc)));
     releaseDisplay();
     coverOtherMonitors(handle);
 }

@@ -67,8 +67,7 @@ bool boundedClientSize(const Attachment& a, int& width, int& height)
 void followHostSize(Attachment& a)
 {
     int width = 0, height = 0;
-    if (boundedClientSize(a, width, height) && (width != a.width || height != a.height) && width > 0
-        && height > 0) {
+    if (boundedClientSize(a, width, height) && (width != a.width || height != a.height) && width > 0 && height > 0) {
         MoveWindow(a.child, 0, 0, width, height, TRUE);
         a.width = width;
         a.height = height;

@@ -252,8 +252,7 @@ Window virtualRoot(Display* d, Window root)
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, children[i], vroot, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
-                               &data)
+        if (XGetWindowProperty(d, children[i], vroot, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data)
                 == Success
             && data) {
             if (type == XA_WINDOW && format == 32 && items == 1)
@@ -321,8 +320,8 @@ GLFWwindow* glfwAttachWindow(NativeWindow host, GLFWwindow* share)
     // lets it grow with the host afterwards).
     const int screenWidth = WidthOfScreen(hostAttributes.screen);
     const int screenHeight = HeightOfScreen(hostAttributes.screen);
-    GLFWwindow* window = createHiddenUndecoratedWindow(std::clamp(width, 1, screenWidth),
-                                                       std::clamp(height, 1, screenHeight), share);
+    GLFWwindow* window =
+        createHiddenUndecoratedWindow(std::clamp(width, 1, screenWidth), std::clamp(height, 1, screenHeight), share);
     if (!window)
         return nullptr;
     guardDisplay();  // GLFW puts its own handler in place while it creates

@@ -34,8 +34,8 @@ void addTestResource(const char* type, int id, const std::string& bytes)
     TestResource& r = testResources().emplace_front();
     r.type = type;
     r.bytes = bytes;
-    r.entry = ResourceEntry{r.type.c_str(), id, 0,
-                            reinterpret_cast<const unsigned char*>(r.bytes.data()), r.bytes.size()};
+    r.entry =
+        ResourceEntry{r.type.c_str(), id, 0, reinterpret_cast<const unsigned char*>(r.bytes.data()), r.bytes.size()};
 }
 
 void clearTestResources()

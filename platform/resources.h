@@ -3,7 +3,8 @@
 // The table is built from resources/resources.list; the language of an entry
 // is recorded but lookups ignore it, as each id exists in one language only.
 //
-// Backends: shared (lookup, test entries), embedded (the generated table of Linux) and win32 (the executable's own resources).
+// Backends: shared (lookup, test entries), embedded (the generated table of Linux) and win32 (the executable's own
+// resources).
 
 #include <cstddef>
 #include <string>

@@ -8,21 +8,16 @@
 #include "render/program.h"
 
 GLFWDrawableObject::GLFWDrawableObject(FrameState* frameState, Camera* camera, ProgramRegistry* registry,
-                                       const char* programName, int modelResourceId,
-                                       int materialResourceId, float scale)
-    : frameState(frameState),
-      registry(registry),
-      camera(camera),
-      programName(programName),
+                                       const char* programName, int modelResourceId, int materialResourceId,
+                                       float scale)
+    : frameState(frameState), registry(registry), camera(camera), programName(programName),
       // Identity until the first setModelMatrix.
       modelMatrix(translate(0.0f, 0.0f, 0.0f))
 {
     meshData = std::make_unique<MeshData>(modelResourceId, materialResourceId, scale);
     meshBuffers = std::make_unique<MeshBuffers>(registry);
-    meshBuffers->setVertexData(meshData->getVertexDataSize(), meshData->getVertexData(),
-                               meshData->getStride());
-    meshBuffers->setIndexData(meshData->getIndexDataSize(), meshData->getIndexData(),
-                              meshData->getIndexCount());
+    meshBuffers->setVertexData(meshData->getVertexDataSize(), meshData->getVertexData(), meshData->getStride());
+    meshBuffers->setIndexData(meshData->getIndexDataSize(), meshData->getIndexData(), meshData->getIndexCount());
 }
 
 GLFWDrawableObject::~GLFWDrawableObject() = default;
@@ -48,8 +43,7 @@ void GLFWDrawableObject::draw(int instanceCount)
     if (instanceCount == 0)
         glDrawElements(GL_TRIANGLES, meshBuffers->getIndexCount(), GL_UNSIGNED_INT, nullptr);
     else
-        glDrawElementsInstanced(GL_TRIANGLES, meshBuffers->getIndexCount(), GL_UNSIGNED_INT, nullptr,
-                                instanceCount);
+        glDrawElementsInstanced(GL_TRIANGLES, meshBuffers->getIndexCount(), GL_UNSIGNED_INT, nullptr, instanceCount);
 }
 
 void GLFWDrawableObject::uploadMatrices()

@@ -18,8 +18,8 @@ class ProgramRegistry;
 class GLFWDrawableObject {
 public:
     // programName must outlive the drawable.
-    GLFWDrawableObject(FrameState* frameState, Camera* camera, ProgramRegistry* registry,
-                       const char* programName, int modelResourceId, int materialResourceId, float scale);
+    GLFWDrawableObject(FrameState* frameState, Camera* camera, ProgramRegistry* registry, const char* programName,
+                       int modelResourceId, int materialResourceId, float scale);
 
     // Registers the vertex attributes the program reads (before the upload).
     virtual void registerAttributes() = 0;

@@ -30,14 +30,13 @@ void MeshBuffers::setIndexData(int sizeBytes, const GLuint* data, int count)
     indexCount = count;
 }
 
-void MeshBuffers::addAttribute(const std::string& programName, const std::string& attribName,
-                               int components, int offset)
+void MeshBuffers::addAttribute(const std::string& programName, const std::string& attribName, int components,
+                               int offset)
 {
     addAttribute(registry->requireProgram(programName), attribName, components, offset);
 }
 
-void MeshBuffers::addAttribute(GLFWProgram& program, const std::string& attribName, int components,
-                               int offset)
+void MeshBuffers::addAttribute(GLFWProgram& program, const std::string& attribName, int components, int offset)
 {
     GLint location = program.getAttribLocation(attribName.c_str());
     attribLocations.emplace(attribName, location);
@@ -59,11 +58,10 @@ void MeshBuffers::setupAttributes()
         // only refuse the calls for it.
         if (location < 0)
             continue;
-        const std::uintptr_t offsetBytes =
-            static_cast<std::uintptr_t>(attribOffsets.at(name)) * sizeof(float);
+        const std::uintptr_t offsetBytes = static_cast<std::uintptr_t>(attribOffsets.at(name)) * sizeof(float);
         glEnableVertexAttribArray(static_cast<GLuint>(location));
-        glVertexAttribPointer(static_cast<GLuint>(location), attribSizes.at(name), GL_FLOAT, GL_FALSE,
-                              strideBytes, reinterpret_cast<const void*>(offsetBytes));
+        glVertexAttribPointer(static_cast<GLuint>(location), attribSizes.at(name), GL_FLOAT, GL_FALSE, strideBytes,
+                              reinterpret_cast<const void*>(offsetBytes));
     }
 }
 

@@ -26,8 +26,7 @@ public:
 
     // Binds an attribute of the named program: components floats at offset
     // floats into each vertex. A name keeps its first registration.
-    void addAttribute(const std::string& programName, const std::string& attribName, int components,
-                      int offset);
+    void addAttribute(const std::string& programName, const std::string& attribName, int components, int offset);
     void addAttribute(GLFWProgram& program, const std::string& attribName, int components, int offset);
 
     void bindBuffers();

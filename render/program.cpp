@@ -47,8 +47,7 @@ GLFWProgram::GLFWProgram(int vertexResourceId, int fragmentResourceId)
     // The program object exists before either shader.
     programId = glCreateProgram();
     vertexShader = compileShader(GL_VERTEX_SHADER, vertexText.get(), "Vertex shader compilation error");
-    fragmentShader =
-        compileShader(GL_FRAGMENT_SHADER, fragmentText.get(), "Fragment shader compilation error");
+    fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentText.get(), "Fragment shader compilation error");
 
     glAttachShader(programId, vertexShader);
     glAttachShader(programId, fragmentShader);
@@ -74,9 +73,8 @@ void GLFWProgram::loadShaderText(int resourceId, char* buffer, int limit)
     if (text.status == ShaderTextStatus::NoEndMarker)
         platform::failFatally("The " + resourceName(resourceId) + " has no end marker '~'.");
     if (text.status == ShaderTextStatus::TooLong)
-        platform::failFatally("The " + resourceName(resourceId) + " has " + std::to_string(text.length) +
-                    " bytes before its end marker '~'; at most " + std::to_string(limit) +
-                    " are allowed.");
+        platform::failFatally("The " + resourceName(resourceId) + " has " + std::to_string(text.length)
+                              + " bytes before its end marker '~'; at most " + std::to_string(limit) + " are allowed.");
 }
 
 GLuint GLFWProgram::compileShader(GLenum type, const char* text, const char* failureText)
@@ -135,8 +133,8 @@ GLint GLFWProgram::getLocation(LocationKind kind, const char* name)
     auto found = locations.find(name);
     if (found != locations.end())
         return found->second;
-    GLint location = kind == LocationKind::Uniform ? glGetUniformLocation(programId, name)
-                                                   : glGetAttribLocation(programId, name);
+    GLint location =
+        kind == LocationKind::Uniform ? glGetUniformLocation(programId, name) : glGetAttribLocation(programId, name);
     locations.emplace(name, location);
     return location;
 }

@@ -66,8 +66,8 @@ Capture capture(Display* d, Window w, int width, int height)
     c.width = width;
     c.height = height;
     for (unsigned long p : pixels)
-        c.pixels.push_back(Rgb{static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF),
-                               static_cast<int>(p & 0xFF)});
+        c.pixels.push_back(
+            Rgb{static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)});
 
     std::ofstream ppm(std::string(GLIMMERFALL_BINARY_DIR) + "/about_window_screenshot.ppm", std::ios::binary);
     ppm << "P6\n" << width << " " << height << "\n255\n";
@@ -365,10 +365,7 @@ TEST(AboutWindowOnAFreshServer, OpensEveryTime)
 // Where a window is on the screen: its outer top-left corner and its size.
 struct Placement {
     int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Placement& o) const
-    {
-        return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
+    bool operator==(const Placement& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 };
 
 std::ostream& operator<<(std::ostream& os, const Placement& p)

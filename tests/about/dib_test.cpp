@@ -33,9 +33,18 @@ void putU16(std::string& s, std::uint16_t v)
 
 // The colour of the pixel at column x of row y (0 = top): distinct per
 // pixel and per channel.
-unsigned char red(int x, int y) { return static_cast<unsigned char>(10 + 40 * x + y); }
-unsigned char green(int x, int y) { return static_cast<unsigned char>(100 + x + 40 * y); }
-unsigned char blue(int x, int y) { return static_cast<unsigned char>(200 + 10 * x + 20 * y); }
+unsigned char red(int x, int y)
+{
+    return static_cast<unsigned char>(10 + 40 * x + y);
+}
+unsigned char green(int x, int y)
+{
+    return static_cast<unsigned char>(100 + x + 40 * y);
+}
+unsigned char blue(int x, int y)
+{
+    return static_cast<unsigned char>(200 + 10 * x + 20 * y);
+}
 
 // A bitmap as a resource holds it; padding bytes are 0xEE so that reading
 // them as pixels shows.

@@ -33,11 +33,16 @@ protected:
         const std::string opener = dir_ + "/xdg-open";
         std::ofstream(opener) << "#!/bin/sh\n"
                                  "i=0\n"
-                                 "while [ ! -e \"" << dir_ << "/go\" ] && [ $i -lt 2000 ]; do\n"
+                                 "while [ ! -e \""
+                              << dir_
+                              << "/go\" ] && [ $i -lt 2000 ]; do\n"
                                  "  i=$((i + 1)); sleep 0.01\n"
                                  "done\n"
-                                 "[ -e \"" << dir_ << "/go\" ] || echo timed out >> \"" << dir_ << "/record\"\n"
-                                 "echo \"$@\" >> \"" << dir_ << "/record\"\n";
+                                 "[ -e \""
+                              << dir_ << "/go\" ] || echo timed out >> \"" << dir_
+                              << "/record\"\n"
+                                 "echo \"$@\" >> \""
+                              << dir_ << "/record\"\n";
         chmod(opener.c_str(), 0755);
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "/usr/bin:/bin";
@@ -63,8 +68,7 @@ TEST_F(OpenUrl, ReturnsBeforeTheOpenerFinishesAndLeavesNoChild)
     EXPECT_TRUE(platform::openUrl(url));
     EXPECT_TRUE(noChildLeft());
     go();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return record() == url + "\n" + url + "\n"; }, 30))
-        << record();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return record() == url + "\n" + url + "\n"; }, 30)) << record();
 }
 
 TEST_F(OpenUrl, MissingOpenerIsQuiet)

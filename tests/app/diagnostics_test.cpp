@@ -13,7 +13,8 @@ namespace {
 static_assert(!kShowGlInfo, "the GL capability report ships switched off");
 static_assert(!kShowFrameStats, "the frame-statistics report ships switched off");
 
-TEST(Diagnostics, FrameStatsTextWritesFloatsAsAStreamDoes) {
+TEST(Diagnostics, FrameStatsTextWritesFloatsAsAStreamDoes)
+{
     struct Case {
         float min, max, average;
         const char* expected;
@@ -23,7 +24,8 @@ TEST(Diagnostics, FrameStatsTextWritesFloatsAsAStreamDoes) {
         {16.5f, 33.25f, 16.666666f, "Min: 16.5\r\nMax: 33.25\r\nAverage: 16.6667"},
         {0.0001f, 1234567.0f, 0.244140625f, "Min: 0.0001\r\nMax: 1.23457e+06\r\nAverage: 0.244141"},
     };
-    for (const Case& c : cases) EXPECT_EQ(frameStatsText(c.min, c.max, c.average), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(frameStatsText(c.min, c.max, c.average), c.expected);
 }
 
 struct CommaDecimal : std::numpunct<char> {
@@ -32,7 +34,8 @@ struct CommaDecimal : std::numpunct<char> {
     std::string do_grouping() const override { return "\3"; }
 };
 
-TEST(Diagnostics, TextsIgnoreTheGlobalLocale) {
+TEST(Diagnostics, TextsIgnoreTheGlobalLocale)
+{
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
     const std::string stats = frameStatsText(16.5f, 12000.0f, 1.5f);
     GlInfo info;
@@ -43,7 +46,8 @@ TEST(Diagnostics, TextsIgnoreTheGlobalLocale) {
     EXPECT_NE(gl.find("Max Texture Size: 16384"), std::string::npos) << gl;
 }
 
-TEST(Diagnostics, GlInfoTextListsEveryValueInOrder) {
+TEST(Diagnostics, GlInfoTextListsEveryValueInOrder)
+{
     GlInfo info;
     info.major = 3;
     info.minor = 1;
@@ -71,7 +75,8 @@ TEST(Diagnostics, GlInfoTextListsEveryValueInOrder) {
               "\r\nMax Texture Size: 16384");
 }
 
-TEST(Diagnostics, GlInfoDefaultsReadAsZerosAndEmptyStrings) {
+TEST(Diagnostics, GlInfoDefaultsReadAsZerosAndEmptyStrings)
+{
     EXPECT_EQ(glInfoText(GlInfo()),
               "OpenGL Major and Minor version: 0.0"
               "\r\nOpenGL Version string: "
@@ -85,14 +90,16 @@ TEST(Diagnostics, GlInfoDefaultsReadAsZerosAndEmptyStrings) {
               "\r\nMax Texture Size: 0");
 }
 
-TEST(Diagnostics, FrameStatsBoxIsAnInfoBox) {
+TEST(Diagnostics, FrameStatsBoxIsAnInfoBox)
+{
     struct Box {
         std::string caption, text;
         platform::BoxIcon icon;
     };
     std::vector<Box> boxes;
-    platform::setMessageBoxSink([&](const std::string& caption, const std::string& text,
-                                    platform::BoxIcon icon) { boxes.push_back({caption, text, icon}); });
+    platform::setMessageBoxSink([&](const std::string& caption, const std::string& text, platform::BoxIcon icon) {
+        boxes.push_back({caption, text, icon});
+    });
     showFrameStats(10000.0f, -10000.0f, 0.0f);
     platform::setMessageBoxSink({});
     ASSERT_EQ(boxes.size(), 1u);

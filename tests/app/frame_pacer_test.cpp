@@ -23,7 +23,7 @@ struct Frame {
 };
 
 struct PacedRun {
-    std::vector<double> shown;  // clock when each swap came back
+    std::vector<double> shown;     // clock when each swap came back
     std::vector<double> releases;  // clock when each swap began
     std::vector<bool> swapWaited;
     // Per frame, what happened between the frame tick and the swap, in
@@ -120,31 +120,75 @@ struct PacingCase {
 };
 
 const PacingCase kPacingCases[] = {
-    {"swap returns at once: one frame per refresh", {60.0, SwapKind::AtOnce}, 0.0, {0.002, 0.004}, 1.0 / 60.0, "FS",
+    {"swap returns at once: one frame per refresh",
+     {60.0, SwapKind::AtOnce},
+     0.0,
+     {0.002, 0.004},
+     1.0 / 60.0,
+     "FS",
      NotWaiting},
     {"the output's own rate", {75.0, SwapKind::AtOnce}, 0.0, {0.002, 0.004}, 1.0 / 75.0, "FS", NotWaiting},
     {"unknown rate (0) counts as 60 Hz", {0.0, SwapKind::AtOnce}, 0.0, {0.002, 0.0}, 1.0 / 60.0, "FS", NotWaiting},
-    {"unknown rate (negative) counts as 60 Hz", {-1.0, SwapKind::AtOnce}, 0.0, {0.002, 0.0}, 1.0 / 60.0, "FS",
+    {"unknown rate (negative) counts as 60 Hz",
+     {-1.0, SwapKind::AtOnce},
+     0.0,
+     {0.002, 0.0},
+     1.0 / 60.0,
+     "FS",
      NotWaiting},
-    {"unknown rate (NaN) counts as 60 Hz", {kNaN, SwapKind::AtOnce}, 0.0, {0.002, 0.0}, 1.0 / 60.0, "FS",
-     NotWaiting},
-    {"swap waits for the display: nothing added", {60.0, SwapKind::Vsync}, 0.0, {0.003, 0.004}, 1.0 / 60.0, "",
+    {"unknown rate (NaN) counts as 60 Hz", {kNaN, SwapKind::AtOnce}, 0.0, {0.002, 0.0}, 1.0 / 60.0, "FS", NotWaiting},
+    {"swap waits for the display: nothing added",
+     {60.0, SwapKind::Vsync},
+     0.0,
+     {0.003, 0.004},
+     1.0 / 60.0,
+     "",
      Waiting},
-    {"a delay below the refresh period changes nothing", {60.0, SwapKind::AtOnce}, 0.010, {0.002, 0.004},
-     1.0 / 60.0, "FS", NotWaiting},
-    {"a delay above the refresh period caps the rate", {60.0, SwapKind::AtOnce}, 0.050, {0.002, 0.004}, 0.050, "FS",
+    {"a delay below the refresh period changes nothing",
+     {60.0, SwapKind::AtOnce},
+     0.010,
+     {0.002, 0.004},
+     1.0 / 60.0,
+     "FS",
+     NotWaiting},
+    {"a delay above the refresh period caps the rate",
+     {60.0, SwapKind::AtOnce},
+     0.050,
+     {0.002, 0.004},
+     0.050,
+     "FS",
      NotWaiting},
     // Held to the delay, the swap waits for whatever is left of a period.
-    {"a delay caps the rate of a waiting swap too", {60.0, SwapKind::Vsync}, 0.050, {0.003, 0.004}, 0.050, "FS",
+    {"a delay caps the rate of a waiting swap too",
+     {60.0, SwapKind::Vsync},
+     0.050,
+     {0.003, 0.004},
+     0.050,
+     "FS",
      Either},
-    {"a waiting swap with a short delay: nothing added", {60.0, SwapKind::Vsync}, 0.010, {0.003, 0.004}, 1.0 / 60.0,
-     "", Waiting},
+    {"a waiting swap with a short delay: nothing added",
+     {60.0, SwapKind::Vsync},
+     0.010,
+     {0.003, 0.004},
+     1.0 / 60.0,
+     "",
+     Waiting},
     // Drawn inside the swap, such frames look like waiting swaps; either
     // way nothing is to be added.
-    {"frames slower than the display are not slowed further", {60.0, SwapKind::AtOnce}, 0.0, {0.010, 0.030},
-     0.040 + 0.0005, "", Either},
-    {"a slow copy that comes back within a period did not wait: paced", {60.0, SwapKind::AtOnce, 0.007}, 0.0,
-     {0.002, 0.003}, 1.0 / 60.0, "FS", NotWaiting},
+    {"frames slower than the display are not slowed further",
+     {60.0, SwapKind::AtOnce},
+     0.0,
+     {0.010, 0.030},
+     0.040 + 0.0005,
+     "",
+     Either},
+    {"a slow copy that comes back within a period did not wait: paced",
+     {60.0, SwapKind::AtOnce, 0.007},
+     0.0,
+     {0.002, 0.003},
+     1.0 / 60.0,
+     "FS",
+     NotWaiting},
 };
 
 TEST(FramePacer, PacesToTheDisplayOrTheDelay)
@@ -168,9 +212,8 @@ TEST(FramePacer, PacesToTheDisplayOrTheDelay)
 TEST(FramePacer, DrawingTimeThatVariesDoesNotShowInTheCadence)
 {
     // Each frame's work, copy included, fits in a period.
-    const std::vector<Frame> frames = {{0.002, 0.004}, {0.001, 0.009}, {0.003, 0.002}, {0.002, 0.008},
-                                       {0.001, 0.001}, {0.003, 0.009}, {0.002, 0.003}, {0.001, 0.009},
-                                       {0.002, 0.006}, {0.003, 0.007}};
+    const std::vector<Frame> frames = {{0.002, 0.004}, {0.001, 0.009}, {0.003, 0.002}, {0.002, 0.008}, {0.001, 0.001},
+                                       {0.003, 0.009}, {0.002, 0.003}, {0.001, 0.009}, {0.002, 0.006}, {0.003, 0.007}};
     for (double copy : {0.0005, 0.004}) {
         const PacedRun run = drive({60.0, SwapKind::AtOnce, copy}, 0.0, frames);
         for (std::size_t i = 2; i < run.shown.size(); ++i)
@@ -203,9 +246,8 @@ TEST(FramePacer, LateFrameRestartsTheCadenceWithoutHurrying)
 {
     // One frame takes 100 ms; the frame after it must still get a whole
     // period, not be drawn at once to catch up.
-    const PacedRun run =
-        drive({60.0, SwapKind::AtOnce}, 0.0, {{0.002, 0.0}, {0.002, 0.0}, {0.002, 0.0}, {0.100, 0.0}, {0.002, 0.0},
-                                             {0.002, 0.0}});
+    const PacedRun run = drive({60.0, SwapKind::AtOnce}, 0.0,
+                               {{0.002, 0.0}, {0.002, 0.0}, {0.002, 0.0}, {0.100, 0.0}, {0.002, 0.0}, {0.002, 0.0}});
     EXPECT_NEAR(run.releases[3] - run.releases[2], 0.100 + 0.0005, 1e-9);
     EXPECT_NEAR(run.releases[4] - run.releases[3], 1.0 / 60.0, 1e-9);
     EXPECT_NEAR(run.releases[5] - run.releases[4], 1.0 / 60.0, 1e-9);

@@ -8,10 +8,14 @@ namespace {
 
 // The driven clock: the timer reads whatever the test last set.
 double gNow = 0.0;
-double drivenClock() { return gNow; }
+double drivenClock()
+{
+    return gNow;
+}
 
 // Ticks once at each stamp (seconds).
-FrameTimer runTicks(const std::vector<double>& stamps) {
+FrameTimer runTicks(const std::vector<double>& stamps)
+{
     FrameTimer timer(&drivenClock);
     for (double t : stamps) {
         gNow = t;
@@ -20,16 +24,21 @@ FrameTimer runTicks(const std::vector<double>& stamps) {
     return timer;
 }
 
-void expectUntouched(const FrameTimer& timer) {
+void expectUntouched(const FrameTimer& timer)
+{
     EXPECT_EQ(timer.getCount(), 0);
     EXPECT_EQ(timer.getAverage(), 0.0f);
     EXPECT_EQ(timer.getMin(), 10000.0f);
     EXPECT_EQ(timer.getMax(), -10000.0f);
 }
 
-TEST(FrameTimer, StartsWithSentinelStatistics) { expectUntouched(FrameTimer(&drivenClock)); }
+TEST(FrameTimer, StartsWithSentinelStatistics)
+{
+    expectUntouched(FrameTimer(&drivenClock));
+}
 
-TEST(FrameTimer, FirstTickOnlyMarksTheStart) {
+TEST(FrameTimer, FirstTickOnlyMarksTheStart)
+{
     expectUntouched(runTicks({5.0}));
     // The interval is taken from the first tick's mark, not from 0.
     const FrameTimer timer = runTicks({5.0, 5.25});
@@ -37,7 +46,8 @@ TEST(FrameTimer, FirstTickOnlyMarksTheStart) {
     EXPECT_EQ(timer.getMin(), 250.0f);
 }
 
-TEST(FrameTimer, StatisticsOverIntervals) {
+TEST(FrameTimer, StatisticsOverIntervals)
+{
     struct Case {
         const char* what;
         std::vector<double> stamps;
@@ -65,15 +75,18 @@ TEST(FrameTimer, StatisticsOverIntervals) {
     }
 }
 
-TEST(FrameTimer, AFirstIntervalIsMinMaxAndAverageAlike) {
+TEST(FrameTimer, AFirstIntervalIsMinMaxAndAverageAlike)
+{
     const FrameTimer timer = runTicks({0.0, 0.0165});
     EXPECT_EQ(timer.getMin(), timer.getMax());
     EXPECT_EQ(timer.getAverage(), timer.getMax());
 }
 
-TEST(FrameTimer, AccumulatesOverManyFrames) {
+TEST(FrameTimer, AccumulatesOverManyFrames)
+{
     std::vector<double> stamps;
-    for (int i = 0; i <= 1000; ++i) stamps.push_back(i * 0.015625);  // 15.625 ms, exact
+    for (int i = 0; i <= 1000; ++i)
+        stamps.push_back(i * 0.015625);  // 15.625 ms, exact
     const FrameTimer timer = runTicks(stamps);
     EXPECT_EQ(timer.getCount(), 1000);
     EXPECT_EQ(timer.getAverage(), 15.625f);
@@ -81,7 +94,8 @@ TEST(FrameTimer, AccumulatesOverManyFrames) {
 
 // Stamps are narrowed to float before they are subtracted: past 2048 s they are
 // multiples of 2^-12 s, past 4096 s of 2^-11 s, and so are the intervals.
-TEST(FrameTimer, IntervalsQuantiseWithSinglePrecisionStamps) {
+TEST(FrameTimer, IntervalsQuantiseWithSinglePrecisionStamps)
+{
     struct Case {
         double start;
         float expectedMs;
@@ -99,7 +113,8 @@ TEST(FrameTimer, IntervalsQuantiseWithSinglePrecisionStamps) {
     }
 }
 
-TEST(FrameTimer, DefaultClockIsUsable) {
+TEST(FrameTimer, DefaultClockIsUsable)
+{
     // Without glfwInit the GLFW clock reads 0; the timer must still work.
     FrameTimer timer;
     timer.tick();
@@ -109,7 +124,8 @@ TEST(FrameTimer, DefaultClockIsUsable) {
 
 }  // namespace
 
-TEST(FrameTimer, FrameTimesTextShowsLastMinMaxAndAverage) {
+TEST(FrameTimer, FrameTimesTextShowsLastMinMaxAndAverage)
+{
     EXPECT_EQ(frameTimesText(runTicks({})), "");
     EXPECT_EQ(frameTimesText(runTicks({5.0})), "") << "nothing measured yet";
     EXPECT_EQ(frameTimesText(runTicks({0.0, 0.5, 0.75})), "LAST 250.0 MS\nMIN 250.0 MS\nMAX 500.0 MS\nAVG 375.0 MS");

@@ -53,7 +53,7 @@ const IdCase kIdCases[] = {
     {" ", false, 0},
     {"0x", false, 0},
     {"0x1G", false, 0},
-    {"26 ", true, 26},  // trailing white space, as leading
+    {"26 ", true, 26},       // trailing white space, as leading
     {"0x1A\n", true, 0x1A},  // a value written with its line end
     {" \t26\r\n", true, 26},
     {"2 6", false, 0},

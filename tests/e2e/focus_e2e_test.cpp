@@ -137,7 +137,8 @@ TEST(FocusLoss, FullScreenRunEndsWithZeroWhenAnotherWindowTakesTheFocus)
             testsupport::WindowId w = 0;
             ASSERT_TRUE(waitUntil([&] { return (w = session.saverWindow(saver.pid())) != 0 && session.hasFocus(w); },
                                   kStartSeconds))
-                << what << ": never shown with the focus\n" << saver.err();
+                << what << ": never shown with the focus\n"
+                << saver.err();
             EXPECT_FALSE(saver.waitExit(kKeepsRunningSeconds)) << what << ": ended while it had the focus";
 
             // A focus thief: focused by the window manager when there is
@@ -161,9 +162,9 @@ TEST(FocusLoss, FullScreenRunEndsWithZeroWhenAnotherWindowTakesTheFocus)
             if (c.thief == Thief::SecondSaver) {
                 // The one that took the focus runs on, and a key ends it.
                 testsupport::WindowId second = 0;
-                ASSERT_TRUE(
-                    waitUntil([&] { return (second = session.saverWindow(thief->pid())) != 0; }, kStartSeconds))
-                    << what << "\n" << thief->err();
+                ASSERT_TRUE(waitUntil([&] { return (second = session.saverWindow(thief->pid())) != 0; }, kStartSeconds))
+                    << what << "\n"
+                    << thief->err();
                 EXPECT_FALSE(thief->waitExit(kKeepsRunningSeconds)) << what << ": the second ended";
                 session.xdotool("key --window " + std::to_string(second) + " space");
                 ASSERT_TRUE(thief->waitExit(kExitSeconds)) << what << ": the second is still running";

@@ -103,8 +103,7 @@ protected:
 struct Host {
     explicit Host(const std::vector<std::string>& args = {"152", "112", "400", "300"}) : process(kHostProgram, args)
     {
-        waitUntil([&] { return process.out().find('\n') != std::string::npos || !process.running(); },
-                  kStartSeconds);
+        waitUntil([&] { return process.out().find('\n') != std::string::npos || !process.running(); }, kStartSeconds);
         id = std::strtoul(process.out().c_str(), nullptr, 10);
     }
     // The window the screensaver placed in the host, once it is shown.
@@ -221,8 +220,7 @@ TEST_F(Glimmerfall, TerminationSignalsEndItWithZeroAndAFaultSignalKillsIt)
     setrlimit(RLIMIT_CORE, &noCore);
     for (bool blocked : {false, true})
         for (const SignalEnding& ending : kSignalEndings) {
-            const std::string what =
-                "signal " + std::to_string(ending.sig) + (blocked ? " (started blocked)" : "");
+            const std::string what = "signal " + std::to_string(ending.sig) + (blocked ? " (started blocked)" : "");
             sigset_t mask, before;
             sigemptyset(&mask);
             if (blocked)
@@ -303,8 +301,8 @@ TEST_F(Glimmerfall, PreviewDrawsInTheHostFollowsItsSizeAndEndsWithIt)
         EXPECT_EQ(g.x, hostGeometry.x);
         EXPECT_EQ(g.y, hostGeometry.y);
         EXPECT_EQ(probe::name(host.id), "gf-test-host") << "the host keeps its title";
-        EXPECT_TRUE(waitUntil([&] { return hostBackgroundShare(probe::pixels(host.id, 152, 112)) < 0.05; },
-                              kStartSeconds))
+        EXPECT_TRUE(
+            waitUntil([&] { return hostBackgroundShare(probe::pixels(host.id, 152, 112)) < 0.05; }, kStartSeconds))
             << "the host shows the frame";
 
         host.process.signal(SIGUSR1);
@@ -315,8 +313,8 @@ TEST_F(Glimmerfall, PreviewDrawsInTheHostFollowsItsSizeAndEndsWithIt)
             },
             kStartSeconds))
             << "follows the host to 400 x 300, is " << g.width << " x " << g.height;
-        EXPECT_TRUE(waitUntil([&] { return hostBackgroundShare(probe::pixels(host.id, 400, 300)) < 0.05; },
-                              kStartSeconds))
+        EXPECT_TRUE(
+            waitUntil([&] { return hostBackgroundShare(probe::pixels(host.id, 400, 300)) < 0.05; }, kStartSeconds))
             << "the frame fills the grown host";
 
         EXPECT_TRUE(saver->running());
@@ -382,8 +380,8 @@ TEST_F(Glimmerfall, ContextBelowOpenGl31SaysSoBeforeAnyShaderAndEnds)
         auto saver = start({"/s"}, env);
         ASSERT_TRUE(dismissBox(*saver, "Debug")) << env[0] << "\n" << saver->err();
         expectEndsWithZero(*saver, env[0] + ", after the box");
-        EXPECT_NE(saver->err().find("Debug: OpenGL 3.1 or later is required\n"), std::string::npos)
-            << env[0] << "\n" << saver->err();
+        EXPECT_NE(saver->err().find("Debug: OpenGL 3.1 or later is required\n"), std::string::npos) << env[0] << "\n"
+                                                                                                    << saver->err();
         EXPECT_EQ(saver->err().find("shader"), std::string::npos) << env[0] << "\n" << saver->err();
     }
 }
@@ -438,8 +436,7 @@ TEST_F(Glimmerfall, HiddenHostGetsItsFrameOnlyOnceShown)
         ASSERT_NE(host.id, 0u) << host.process.err();
         const std::vector<std::string> args{option, std::to_string(host.id)};
         auto saver = start(args);
-        ASSERT_TRUE(waitUntil([&] { return !probe::children(host.id).empty() || !saver->running(); },
-                              kStartSeconds));
+        ASSERT_TRUE(waitUntil([&] { return !probe::children(host.id).empty() || !saver->running(); }, kStartSeconds));
         ASSERT_TRUE(saver->running()) << option << "\n" << saver->err();
 
         std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
@@ -449,8 +446,8 @@ TEST_F(Glimmerfall, HiddenHostGetsItsFrameOnlyOnceShown)
         EXPECT_LT(used, kIdleCpuShare * kMeasuredSeconds) << option << ": CPU seconds used while the host was hidden";
 
         host.process.signal(SIGHUP);  // shows the host
-        EXPECT_TRUE(waitUntil([&] { return hostBackgroundShare(probe::pixels(host.id, 152, 112)) < 0.05; },
-                              kStartSeconds))
+        EXPECT_TRUE(
+            waitUntil([&] { return hostBackgroundShare(probe::pixels(host.id, 152, 112)) < 0.05; }, kStartSeconds))
             << option << ": the host shows the frame once shown";
         expectSigtermEnds(*saver, args, option);
     }
@@ -522,7 +519,8 @@ TEST_F(Glimmerfall, HugeHostIsDrawnWithinWhatGlCanDraw)
         auto saver = start(args);
         probe::WindowId w = 0;
         ASSERT_TRUE(waitUntil([&] { return (w = host.attached()) != 0 || !saver->running(); }, kStartSeconds))
-            << c.what << "\n" << saver->err();
+            << c.what << "\n"
+            << saver->err();
         for (int step = 0; step < 2; ++step) {
             if (step == 1)
                 host.process.signal(SIGUSR1);

@@ -26,9 +26,18 @@ volatile sig_atomic_t resizeRequested = 0;
 volatile sig_atomic_t destroyRequested = 0;
 volatile sig_atomic_t mapRequested = 0;
 
-void onResize(int) { resizeRequested = 1; }
-void onDestroy(int) { destroyRequested = 1; }
-void onMap(int) { mapRequested = 1; }
+void onResize(int)
+{
+    resizeRequested = 1;
+}
+void onDestroy(int)
+{
+    destroyRequested = 1;
+}
+void onMap(int)
+{
+    mapRequested = 1;
+}
 
 }  // namespace
 
@@ -66,8 +75,8 @@ int main(int argc, char** argv)
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0xFF00FF;
     attributes.override_redirect = True;  // placed exactly, also under a window manager
-    Window w = XCreateWindow(d, RootWindow(d, screen), 10, 10, width, height, 0, CopyFromParent,
-                             InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+    Window w = XCreateWindow(d, RootWindow(d, screen), 10, 10, width, height, 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
     XStoreName(d, w, "gf-test-host");
     if (destroyOnChild)
         XSelectInput(d, w, SubstructureNotifyMask);

@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     constexpr int kTextId = 9902;
     platform::clearTestResources();
-    platform::addTestResource(platform::kTextFile, kTextId,
-                              std::string(reinterpret_cast<const char*>(data), size));
+    platform::addTestResource(platform::kTextFile, kTextId, std::string(reinterpret_cast<const char*>(data), size));
     objl::ModelLoader loader;
     const bool first = loader.loadMaterials(kTextId);
     const std::size_t count = loader.materials.size();

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quiet;
 
     platform::clearTestResources();
-    platform::addTestResource(platform::kTextFile, kTextId,
-                              std::string(reinterpret_cast<const char*>(data), size));
+    platform::addTestResource(platform::kTextFile, kTextId, std::string(reinterpret_cast<const char*>(data), size));
     objl::ModelLoader loader;
     if (loader.loadModel(kTextId, kTextId)) {
         // Only a loadable text: an unloadable one would end the process.

@@ -30,8 +30,7 @@ void check(const std::uint8_t* data, std::size_t size, std::size_t limit)
             std::abort();
         break;
     case ShaderTextStatus::Ok:
-        if (marker != data + text.length || text.length > limit ||
-            std::memcmp(buffer.get(), data, text.length) != 0)
+        if (marker != data + text.length || text.length > limit || std::memcmp(buffer.get(), data, text.length) != 0)
             std::abort();
         for (std::size_t i = text.length; i < text.length + 4; ++i)
             if (buffer[i] != '\0')

@@ -107,8 +107,7 @@ struct PlugHost {
     PlugHost(int x, int y, std::vector<std::string> options = {}, std::vector<std::string> env = {})
         : process(kPlugHost, arguments(x, y, options), env)
     {
-        waitUntil([&] { return process.out().find('\n') != std::string::npos || !process.running(); },
-                  kStartSeconds);
+        waitUntil([&] { return process.out().find('\n') != std::string::npos || !process.running(); }, kStartSeconds);
         plug = std::strtoul(process.out().c_str(), nullptr, 10);
     }
     static std::vector<std::string> arguments(int x, int y, const std::vector<std::string>& options)
@@ -157,8 +156,7 @@ protected:
 
     // XScreenSaver logs a hack that dies of its SIGTERM as "exited
     // normally", and one that exits by itself, even with 0, as crashed.
-    static void expectTermEndsIt(Child& saver, const std::string& what, int sig = SIGTERM,
-                                 int status = 128 + SIGTERM)
+    static void expectTermEndsIt(Child& saver, const std::string& what, int sig = SIGTERM, int status = 128 + SIGTERM)
     {
         saver.signal(sig);
         ASSERT_TRUE(saver.waitExit(kTermSeconds)) << what << ": still running a second after signal " << sig;
@@ -359,7 +357,7 @@ TEST_F(HostedRun, EndsWithZeroWhenItsHostGoesAway)
 struct RootCase {
     const char* what;
     const char* xscreensaverWindow;  // null: unset
-    bool staleVirtualRoot;  // a child of the root names a destroyed window as the virtual root
+    bool staleVirtualRoot;           // a child of the root names a destroyed window as the virtual root
 };
 
 // A window manager that has gone may leave its virtual-root property behind.
@@ -384,8 +382,8 @@ TEST_F(HostedRun, RootRunWithoutAHostWindowTakesTheRootBelowEverything)
             const Window holder = XCreateSimpleWindow(own.d, own.root(), 0, 0, 16, 16, 0, 0, 0);
             const Window gone = XCreateSimpleWindow(own.d, own.root(), 0, 0, 16, 16, 0, 0, 0);
             XDestroyWindow(own.d, gone);
-            XChangeProperty(own.d, holder, XInternAtom(own.d, "__SWM_VROOT", False), XA_WINDOW, 32,
-                            PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+            XChangeProperty(own.d, holder, XInternAtom(own.d, "__SWM_VROOT", False), XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&gone), 1);
             XSync(own.d, False);
         }
 
@@ -432,8 +430,8 @@ TEST_F(HostedRun, RootRunTakesAVirtualRoot)
 
 struct HostedFailure {
     const char* what;
-    bool withoutGlx;  // on a server without GLX, else on one with two screens
-    std::vector<std::string> args;  // SCREEN1 stands for a window on the second screen
+    bool withoutGlx;                 // on a server without GLX, else on one with two screens
+    std::vector<std::string> args;   // SCREEN1 stands for a window on the second screen
     const char* xscreensaverWindow;  // null: unset
 };
 
@@ -474,8 +472,8 @@ TEST_F(HostedRun, FailuresAreWrittenNotShown)
         auto saver = start(args, {"DISPLAY=" + display, variable});
         ASSERT_TRUE(saver->waitExit(kExitSeconds)) << c.what << ": still running, a box waits\n" << saver->err();
         EXPECT_EQ(saver->exitStatus(), 0) << c.what;
-        EXPECT_NE(saver->err().find("Debug: Failed to open window\n"), std::string::npos)
-            << c.what << "\n" << saver->err();
+        EXPECT_NE(saver->err().find("Debug: Failed to open window\n"), std::string::npos) << c.what << "\n"
+                                                                                          << saver->err();
     }
 }
 

@@ -26,9 +26,18 @@ volatile sig_atomic_t resizeRequested = 0;
 volatile sig_atomic_t orphanRequested = 0;
 volatile sig_atomic_t destroyRequested = 0;
 
-void onResize(int) { resizeRequested = 1; }
-void onOrphan(int) { orphanRequested = 1; }
-void onDestroy(int) { destroyRequested = 1; }
+void onResize(int)
+{
+    resizeRequested = 1;
+}
+void onOrphan(int)
+{
+    orphanRequested = 1;
+}
+void onDestroy(int)
+{
+    destroyRequested = 1;
+}
 
 void drain(Display* d)
 {

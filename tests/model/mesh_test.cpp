@@ -39,19 +39,37 @@ TEST_F(Mesh, ShippedQuad)
     EXPECT_EQ(data.getIndexDataSize(), 24);
     EXPECT_EQ(std::vector<std::uint32_t>(data.getIndexData(), data.getIndexData() + 6),
               (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
-    const int offsets[] = {data.positionOffset, data.texCoordOffset, data.normalOffset,
-                           data.tangentOffset,  data.bitangentOffset, data.ambientOffset,
-                           data.diffuseOffset,  data.specularOffset};
-    EXPECT_EQ(std::vector<int>(std::begin(offsets), std::end(offsets)),
-              (std::vector<int>{0, 3, 5, 8, 11, 14, 17, 20}));
+    const int offsets[] = {data.positionOffset,  data.texCoordOffset, data.normalOffset,  data.tangentOffset,
+                           data.bitangentOffset, data.ambientOffset,  data.diffuseOffset, data.specularOffset};
+    EXPECT_EQ(std::vector<int>(std::begin(offsets), std::end(offsets)), (std::vector<int>{0, 3, 5, 8, 11, 14, 17, 20}));
 
     const float positions[6][3] = {{-1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, -1, 0}};
     const float uv[6][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {1, 1}, {0, 0}};
     for (int k = 0; k < 6; ++k) {
-        std::vector<float> expected{positions[k][0], positions[k][1], positions[k][2], uv[k][0], uv[k][1],
-                                    0, -0.0f, 1, 1, 0, 0, 0, 1, 0,
-                                    0.7765f, 0.8824f, 0.3412f, 0.7765f, 0.8824f, 0.3412f,
-                                    0.35f, 0.35f, 0.35f, 32};
+        std::vector<float> expected{positions[k][0],
+                                    positions[k][1],
+                                    positions[k][2],
+                                    uv[k][0],
+                                    uv[k][1],
+                                    0,
+                                    -0.0f,
+                                    1,
+                                    1,
+                                    0,
+                                    0,
+                                    0,
+                                    1,
+                                    0,
+                                    0.7765f,
+                                    0.8824f,
+                                    0.3412f,
+                                    0.7765f,
+                                    0.8824f,
+                                    0.3412f,
+                                    0.35f,
+                                    0.35f,
+                                    0.35f,
+                                    32};
         const std::vector<float> got = vertex(data, k);
         EXPECT_EQ(got, expected) << "vertex " << k;
         EXPECT_TRUE(std::signbit(got[6])) << "the normal's y stays -0 in vertex " << k;
@@ -81,10 +99,10 @@ TEST_F(Mesh, MeshesFollowEachOtherWithTheirOwnMaterials)
     EXPECT_EQ(std::vector<std::uint32_t>(data.getIndexData(), data.getIndexData() + 6),
               (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     // Vertex 3 is the second mesh's first: the corner "3/3/1" at float 72.
-    EXPECT_EQ(vertex(data, 3), (std::vector<float>{0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 1, 0,
-                                                   2, 2, 2, 3, 3, 3, 4, 4, 4, 6}));
-    EXPECT_EQ(vertex(data, 0), (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0,
-                                                   1, 0, 0, 0, 1, 0, 0, 0, 1, 5}));
+    EXPECT_EQ(vertex(data, 3),
+              (std::vector<float>{0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 2, 2, 2, 3, 3, 3, 4, 4, 4, 6}));
+    EXPECT_EQ(vertex(data, 0),
+              (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 5}));
 }
 
 TEST_F(Mesh, FacesWithoutTextureCoordinatesHaveNaNTangents)
@@ -163,9 +181,7 @@ TEST_F(MeshDeathTest, UnloadableModelEndsTheProcessWithStatusZero)
     const char* texts[] = {"", "o A\nv 1 2 3\n", "v 0 0 0\nf 0 1 1\n", "v 1 2\n"};
     for (const char* obj : texts) {
         platform::addTestResource(platform::kTextFile, kObjId, obj);
-        EXPECT_EXIT(MeshData(kObjId, kMtlId, 1.0f), ::testing::ExitedWithCode(0),
-                    "Debug: Failed to load mesh")
-            << obj;
+        EXPECT_EXIT(MeshData(kObjId, kMtlId, 1.0f), ::testing::ExitedWithCode(0), "Debug: Failed to load mesh") << obj;
     }
     EXPECT_EXIT(MeshData(9499, kMtlId, 1.0f), ::testing::ExitedWithCode(0), "Debug: Failed to load mesh");
 }

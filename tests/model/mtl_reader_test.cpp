@@ -26,8 +26,8 @@ TEST_F(MtlReader, ShippedLibrary)
     EXPECT_EQ(m.dissolve, 1.0f);
     EXPECT_EQ(m.illumination, 2);
     EXPECT_EQ(m.opticalDensity, 0.0f);
-    for (const std::string* map : {&m.ambientMap, &m.diffuseMap, &m.specularMap,
-                                   &m.specularExponentMap, &m.alphaMap, &m.bumpMap})
+    for (const std::string* map :
+         {&m.ambientMap, &m.diffuseMap, &m.specularMap, &m.specularExponentMap, &m.alphaMap, &m.bumpMap})
         EXPECT_TRUE(map->empty());
 }
 
@@ -44,18 +44,15 @@ TEST_F(MtlReader, PendingMaterialAndNames)
         std::vector<Expect> materials;
     } cases[] = {
         {"keywords before the first newmtl stay", "Kd 1 0 0\nnewmtl a\n", {{"a", {1, 0, 0}, 0}}},
-        {"blocks do not leak", "newmtl a\nKd 1 0 0\nd 0.5\nnewmtl b\n",
-         {{"a", {1, 0, 0}, 0.5f}, {"b", {0, 0, 0}, 0}}},
+        {"blocks do not leak", "newmtl a\nKd 1 0 0\nd 0.5\nnewmtl b\n", {{"a", {1, 0, 0}, 0.5f}, {"b", {0, 0, 0}, 0}}},
         {"no newmtl at all", "Kd 0 0 1\nd 1", {{"", {0, 0, 1}, 1}}},
         {"empty library", "", {{"", {0, 0, 0}, 0}}},
         {"eight-character line names", "newmtl x\n", {{"x", {}, 0}}},
         {"seven characters give none", "newmtl \n", {{"none", {}, 0}}},
         {"a lone keyword gives none", "newmtl", {{"none", {}, 0}}},
         {"CR LF name", "newmtl wire\r\n", {{"wire", {}, 0}}},
-        {"Ka with two or four pieces is ignored", "Kd 1 1 1\nKd 2 2\nKd 3 3 3 3\n",
-         {{"", {1, 1, 1}, 0}}},
-        {"CR LF Kd with a blank before the CR has four pieces", "Kd 1 1 1\r\nKd 2 2 2 \r\n",
-         {{"", {1, 1, 1}, 0}}},
+        {"Ka with two or four pieces is ignored", "Kd 1 1 1\nKd 2 2\nKd 3 3 3 3\n", {{"", {1, 1, 1}, 0}}},
+        {"CR LF Kd with a blank before the CR has four pieces", "Kd 1 1 1\r\nKd 2 2 2 \r\n", {{"", {1, 1, 1}, 0}}},
         {"CR after the last value", "Kd 1 0.5 0.25\r\n", {{"", {1, 0.5f, 0.25f}, 0}}},
         {"keywords are case sensitive", "kd 1 1 1\nD 1\n", {{"", {}, 0}}},
     };
@@ -73,10 +70,10 @@ TEST_F(MtlReader, PendingMaterialAndNames)
 
 TEST_F(MtlReader, FieldsAndMaps)
 {
-    ASSERT_TRUE(loadMaterials(
-        "newmtl a\r\nKa 0.1 0.2 0.3\r\nKs 1 2 3\r\nNs 9\r\nNi 1.5\r\nillum 4\r\n"
-        "map_Ka ka.png\r\nmap_Kd tex.png\r\nmap_Ks ks.png\r\nmap_Ns ns.png\r\nmap_d d.png\r\n"
-        "map_Bump b1.png\r\n"));
+    ASSERT_TRUE(
+        loadMaterials("newmtl a\r\nKa 0.1 0.2 0.3\r\nKs 1 2 3\r\nNs 9\r\nNi 1.5\r\nillum 4\r\n"
+                      "map_Ka ka.png\r\nmap_Kd tex.png\r\nmap_Ks ks.png\r\nmap_Ns ns.png\r\nmap_d d.png\r\n"
+                      "map_Bump b1.png\r\n"));
     ASSERT_EQ(loader.materials.size(), 1u);
     const objl::Material& m = loader.materials[0];
     EXPECT_TRUE(m.ambient == Vector3(0.1f, 0.2f, 0.3f));
@@ -128,8 +125,7 @@ TEST_F(MtlReader, RejectedLibraries)
         loader.materials.assign(1, objl::Material());
         EXPECT_FALSE(loadMaterials(k.mtl)) << k.mtl;
         EXPECT_EQ(loader.materials.size(), 1u) << k.mtl;
-        EXPECT_NE(err().find("MTL text 9402, " + k.reason + "\n"), std::string::npos)
-            << k.reason << "\nin:\n" << err();
+        EXPECT_NE(err().find("MTL text 9402, " + k.reason + "\n"), std::string::npos) << k.reason << "\nin:\n" << err();
     }
 }
 

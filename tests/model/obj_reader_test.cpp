@@ -59,8 +59,7 @@ TEST_F(ObjReader, ShippedModel)
 TEST_F(ObjReader, ShippedModelTrace)
 {
     ASSERT_TRUE(loader.loadModel(141, 140));
-    const std::string trace =
-        "\r- Plane001\t| vertices > 4\t| texcoords > 4\t| normals > 1\t| triangles > 0";
+    const std::string trace = "\r- Plane001\t| vertices > 4\t| texcoords > 4\t| normals > 1\t| triangles > 0";
     EXPECT_EQ(out(), "\n" + trace + "\n" + trace + trace + "\t| material: wire_198225087\n");
 }
 
@@ -70,8 +69,9 @@ TEST_F(ObjReader, TraceEveryThousandthLine)
     for (int i = 0; i < 1500; ++i)
         obj += "v 0 0 0\n";
     ASSERT_FALSE(load(obj));
-    EXPECT_EQ(out(), "\n\r- A\t| vertices > 0\t| texcoords > 0\t| normals > 0\t| triangles > 0"
-                     "\r- A\t| vertices > 1000\t| texcoords > 0\t| normals > 0\t| triangles > 0\n");
+    EXPECT_EQ(out(),
+              "\n\r- A\t| vertices > 0\t| texcoords > 0\t| normals > 0\t| triangles > 0"
+              "\r- A\t| vertices > 1000\t| texcoords > 0\t| normals > 0\t| triangles > 0\n");
 }
 
 TEST_F(ObjReader, LineEndsCrLfReadLikeLf)
@@ -100,8 +100,7 @@ TEST_F(ObjReader, LineEndsCrLfReadLikeLf)
 TEST_F(ObjReader, GeneratedNormalsAndNegativeIndices)
 {
     for (const char* face : {"f 1 2 3", "f -3 -2 -1", "f 1/1 2/1 3//1"}) {
-        ASSERT_TRUE(load("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.5\nvn 1 1 1\n" + std::string(face)))
-            << face;
+        ASSERT_TRUE(load("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.5\nvn 1 1 1\n" + std::string(face))) << face;
         ASSERT_EQ(loader.vertices.size(), 3u);
         // crossProduct(p1 - p2, p3 - p2) for every corner, even one that
         // names its own normal.
@@ -140,28 +139,41 @@ TEST_F(ObjReader, MeshesNamesAndMaterialBinding)
         std::vector<MeshExpect> meshes;
         Indices allIndices;
     } cases[] = {
-        {"quad fan after a triangle", q + "o A\nf 1 2 3\nf 1 2 3 4",
-         {{"A", {0, 1, 2, 3, 4, 6, 4, 5, 6}, ""}}, {0, 1, 2, 3, 4, 6, 4, 5, 6}},
-        {"convex pentagon fan", q + "o A\nf 1 2 3 5 4",
-         {{"A", {0, 1, 4, 1, 2, 4, 2, 3, 4}, ""}}, {0, 1, 4, 1, 2, 4, 2, 3, 4}},
-        {"usemtl before and between faces", q + "o A\nusemtl m1\nf 1 2 3\nusemtl m2\nf 1 3 4",
-         {{"A_2", {0, 1, 2}, "m1"}, {"A", {0, 1, 2}, "m2"}}, {0, 1, 2, 3, 4, 5}},
-        {"usemtl after the first faces", q + "o A\nf 1 2 3\nusemtl m1\nf 1 3 4",
-         {{"A_2", {0, 1, 2}, "m1"}, {"A", {0, 1, 2}, ""}}, {0, 1, 2, 3, 4, 5}},
-        {"more usemtl names than meshes", q + "o A\nf 1 2 3\nusemtl m1\nusemtl m2\nusemtl m1",
-         {{"A_2", {0, 1, 2}, "m1"}}, {0, 1, 2}},
-        {"unknown material name", q + "usemtl nope\no A\nf 1 2 3",
-         {{"A", {0, 1, 2}, ""}}, {0, 1, 2}},
-        {"faces before the first object line", q + "f 1 2 3\no B\nf 1 3 4",
-         {{"B", {0, 1, 2, 3, 4, 5}, ""}}, {0, 1, 2, 3, 4, 5}},
-        {"objects and groups close meshes", q + "o A\nf 1 2 3\ng B\nf 1 3 4\no\nf 2 3 4",
-         {{"A", {0, 1, 2}, ""}, {"B", {0, 1, 2}, ""}, {"", {0, 1, 2}, ""}}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-        {"a line that only begins with g", q + "group1 body\nf 1 2 3\ngo on\nf 1 3 4",
-         {{"unnamed", {0, 1, 2}, ""}, {"on", {0, 1, 2}, ""}}, {0, 1, 2, 3, 4, 5}},
-        {"object line without faces renames", q + "o A\no B\nf 1 2 3",
-         {{"B", {0, 1, 2}, ""}}, {0, 1, 2}},
-        {"two-corner faces make vertices but no mesh", kTriangle + "f 1//1 2//1",
-         {}, {}},
+        {"quad fan after a triangle",
+         q + "o A\nf 1 2 3\nf 1 2 3 4",
+         {{"A", {0, 1, 2, 3, 4, 6, 4, 5, 6}, ""}},
+         {0, 1, 2, 3, 4, 6, 4, 5, 6}},
+        {"convex pentagon fan",
+         q + "o A\nf 1 2 3 5 4",
+         {{"A", {0, 1, 4, 1, 2, 4, 2, 3, 4}, ""}},
+         {0, 1, 4, 1, 2, 4, 2, 3, 4}},
+        {"usemtl before and between faces",
+         q + "o A\nusemtl m1\nf 1 2 3\nusemtl m2\nf 1 3 4",
+         {{"A_2", {0, 1, 2}, "m1"}, {"A", {0, 1, 2}, "m2"}},
+         {0, 1, 2, 3, 4, 5}},
+        {"usemtl after the first faces",
+         q + "o A\nf 1 2 3\nusemtl m1\nf 1 3 4",
+         {{"A_2", {0, 1, 2}, "m1"}, {"A", {0, 1, 2}, ""}},
+         {0, 1, 2, 3, 4, 5}},
+        {"more usemtl names than meshes",
+         q + "o A\nf 1 2 3\nusemtl m1\nusemtl m2\nusemtl m1",
+         {{"A_2", {0, 1, 2}, "m1"}},
+         {0, 1, 2}},
+        {"unknown material name", q + "usemtl nope\no A\nf 1 2 3", {{"A", {0, 1, 2}, ""}}, {0, 1, 2}},
+        {"faces before the first object line",
+         q + "f 1 2 3\no B\nf 1 3 4",
+         {{"B", {0, 1, 2, 3, 4, 5}, ""}},
+         {0, 1, 2, 3, 4, 5}},
+        {"objects and groups close meshes",
+         q + "o A\nf 1 2 3\ng B\nf 1 3 4\no\nf 2 3 4",
+         {{"A", {0, 1, 2}, ""}, {"B", {0, 1, 2}, ""}, {"", {0, 1, 2}, ""}},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"a line that only begins with g",
+         q + "group1 body\nf 1 2 3\ngo on\nf 1 3 4",
+         {{"unnamed", {0, 1, 2}, ""}, {"on", {0, 1, 2}, ""}},
+         {0, 1, 2, 3, 4, 5}},
+        {"object line without faces renames", q + "o A\no B\nf 1 2 3", {{"B", {0, 1, 2}, ""}}, {0, 1, 2}},
+        {"two-corner faces make vertices but no mesh", kTriangle + "f 1//1 2//1", {}, {}},
     };
     for (const Case& k : cases) {
         ASSERT_TRUE(load("mtllib any.mtl\n" + k.obj, kTwoMaterials)) << k.name;
@@ -177,8 +189,8 @@ TEST_F(ObjReader, MeshesNamesAndMaterialBinding)
 
 TEST_F(ObjReader, MaterialsAreReadForEveryMtllibLine)
 {
-    ASSERT_TRUE(load("mtllib a.mtl\nmtllib b.mtl\n" + kTriangle + "usemtl m2\nf 1 2 3",
-                     "newmtl m1\nnewmtl m2\nKd 0 1 0\n"));
+    ASSERT_TRUE(
+        load("mtllib a.mtl\nmtllib b.mtl\n" + kTriangle + "usemtl m2\nf 1 2 3", "newmtl m1\nnewmtl m2\nKd 0 1 0\n"));
     ASSERT_EQ(loader.materials.size(), 4u);
     EXPECT_EQ(loader.materials[2].name, "m1");
     EXPECT_EQ(loader.materials[3].name, "m2");
@@ -253,8 +265,7 @@ TEST_F(ObjReader, RejectedTexts)
         reason = "OBJ text 9401, line " + std::to_string(n) + reason.substr(reason.find(':'));
         EXPECT_NE(errors.find(reason), std::string::npos) << reason << "\nin:\n" << errors;
     }
-    EXPECT_NE(errors.find("MTL text 9402, line 4: \"Ns\" value \"z\" is not a usable number"),
-              std::string::npos);
+    EXPECT_NE(errors.find("MTL text 9402, line 4: \"Ns\" value \"z\" is not a usable number"), std::string::npos);
 }
 
 }  // namespace

@@ -72,11 +72,13 @@ TEST(ObjlGeometry, PointInTriangleIncludesEdgesAndRejectsDegenerate)
         Vector3 p;
         bool inside;
     } cases[] = {
-        {a, true}, {b, true}, {c, true},          // corners
-        {Vector3(1, 0, 0), true},                 // on an edge
-        {Vector3(1, 1, 0), true},                 // on the slanted edge
-        {Vector3(0.5f, 0.5f, 3), true},           // judged by its projection
-        {Vector3(1, -0.001f, 0), false},          // just outside an edge
+        {a, true},
+        {b, true},
+        {c, true},                        // corners
+        {Vector3(1, 0, 0), true},         // on an edge
+        {Vector3(1, 1, 0), true},         // on the slanted edge
+        {Vector3(0.5f, 0.5f, 3), true},   // judged by its projection
+        {Vector3(1, -0.001f, 0), false},  // just outside an edge
         {Vector3(1.5f, 1.5f, 0), false},
     };
     for (const Case& k : cases)
@@ -149,9 +151,19 @@ TEST(ObjlText, ElementAtSelectsOrRefuses)
         bool found;
         float x;
     } cases[] = {
-        {"1", true, 1}, {"3", true, 3}, {"-1", true, 3}, {"-3", true, 1}, {" 2\r", true, 2},
-        {"2abc", true, 2}, {"0", false, 0}, {"4", false, 0}, {"-4", false, 0}, {"", false, 0},
-        {"x", false, 0}, {"99999999999999999999", false, 0}, {"-2147483648", false, 0},
+        {"1", true, 1},
+        {"3", true, 3},
+        {"-1", true, 3},
+        {"-3", true, 1},
+        {" 2\r", true, 2},
+        {"2abc", true, 2},
+        {"0", false, 0},
+        {"4", false, 0},
+        {"-4", false, 0},
+        {"", false, 0},
+        {"x", false, 0},
+        {"99999999999999999999", false, 0},
+        {"-2147483648", false, 0},
     };
     for (const Case& k : cases) {
         Vector2 v(-7, -7);
@@ -167,12 +179,22 @@ TEST(ObjlText, NumberConversions)
         bool ok;
         float value;
     } floats[] = {
-        {"0.3412\r", true, 0.3412f}, {"  -1.5e2x", true, -150.0f}, {"-0.0000", true, -0.0f},
-        {"", false, 0}, {"\r", false, 0}, {"abc", false, 0}, {"1e999", false, 0},
-        {"1e39", false, 0}, {"nan", false, 0}, {"inf", false, 0},
+        {"0.3412\r", true, 0.3412f},
+        {"  -1.5e2x", true, -150.0f},
+        {"-0.0000", true, -0.0f},
+        {"", false, 0},
+        {"\r", false, 0},
+        {"abc", false, 0},
+        {"1e999", false, 0},
+        {"1e39", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
         // Range ends where the narrowed float turns infinite, not at FLT_MAX.
-        {"3.4028235e38", true, FLT_MAX}, {"-3.4028235e38", true, -FLT_MAX},
-        {"3.40282356e38", true, FLT_MAX}, {"3.4028236e38", false, 0}, {"1e-400", true, 0.0f},
+        {"3.4028235e38", true, FLT_MAX},
+        {"-3.4028235e38", true, -FLT_MAX},
+        {"3.40282356e38", true, FLT_MAX},
+        {"3.4028236e38", false, 0},
+        {"1e-400", true, 0.0f},
     };
     for (const FloatCase& k : floats) {
         float f = 0;
@@ -190,8 +212,8 @@ TEST(ObjlText, NumberConversions)
         bool ok;
         std::int32_t value;
     } ints[] = {
-        {"2\r", true, 2}, {" -7", true, -7}, {"2147483647", true, 2147483647},
-        {"2147483648", false, 0}, {"", false, 0}, {"q", false, 0},
+        {"2\r", true, 2},         {" -7", true, -7}, {"2147483647", true, 2147483647},
+        {"2147483648", false, 0}, {"", false, 0},    {"q", false, 0},
     };
     for (const IntCase& k : ints) {
         std::int32_t n = 0;

@@ -36,25 +36,17 @@ TEST(Triangulate, KnownPolygons)
         {"two corners", {{0, 0, 0}, {1, 0, 0}}, {}},
         {"triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}},
         {"quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 3, 1, 2, 3}},
-        {"convex pentagon",
-         {{1, 0, 0}, {2, 1, 0}, {1.5f, 2, 0}, {0.5f, 2, 0}, {0, 1, 0}},
-         {0, 1, 4, 1, 2, 4, 2, 3, 4}},
+        {"convex pentagon", {{1, 0, 0}, {2, 1, 0}, {1.5f, 2, 0}, {0.5f, 2, 0}, {0, 1, 0}}, {0, 1, 4, 1, 2, 4, 2, 3, 4}},
         {"convex hexagon",
          {{1, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {1, 2, 0}, {0, 1, 0}},
          {0, 1, 5, 1, 2, 5, 2, 3, 5, 3, 4, 5}},
         // Corner 0 lies on the line between its neighbours and is skipped.
-        {"collinear corner",
-         {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 0}},
-         {0, 1, 2, 0, 2, 4, 2, 3, 4}},
+        {"collinear corner", {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {0, 1, 2, 0, 2, 4, 2, 3, 4}},
         // The notch corner 3 lies inside the triangles at corners 0 and 1,
         // so corner 2 is the first ear; the last four close unchecked.
-        {"concave dart",
-         {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 1, 0}, {0, 4, 0}},
-         {1, 2, 3, 0, 1, 4, 1, 3, 4}},
+        {"concave dart", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 1, 0}, {0, 4, 0}}, {1, 2, 3, 0, 1, 4, 1, 3, 4}},
         // A quad that repeats a position names that corner twice per match.
-        {"repeated position in a quad",
-         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}},
-         {0, 0, 1, 3, 3, 0, 1, 2, 3}},
+        {"repeated position in a quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}, {0, 0, 1, 3, 3, 0, 1, 2, 3}},
     };
     for (const Case& k : cases)
         EXPECT_EQ(triangulate(k.positions), k.expected) << k.name;
@@ -81,14 +73,10 @@ TEST(Triangulate, EndsWhereNoEarIsLeft)
         {"collinear", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, {}},
         // After one ear the four corners left close the polygon; the NaN
         // corner equals no position, so its index is never emitted.
-        {"not-a-number corner",
-         {{0, 0, 0}, {1, 0, 0}, {nan, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-         {0, 1, 4, 1, 4, 4}},
+        {"not-a-number corner", {{0, 0, 0}, {1, 0, 0}, {nan, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 4, 1, 4, 4}},
         // A self-crossing hexagon: after the first ear no corner of the five
         // left is one, and they emit nothing.
-        {"no ear after a cut",
-         {{2, 2, 0}, {2, 1, 0}, {2, 3, 0}, {1, 0, 0}, {3, 3, 0}, {0, 3, 0}},
-         {0, 1, 5}},
+        {"no ear after a cut", {{2, 2, 0}, {2, 1, 0}, {2, 3, 0}, {1, 0, 0}, {3, 3, 0}, {0, 3, 0}}, {0, 1, 5}},
     };
     for (const Case& k : cases) {
         const Indices out = triangulate(k.positions);

@@ -58,8 +58,7 @@ TEST(ParticleField, IsBlackInItsFirstSecondAndLitAfterSix)
     // The GLFW clock starts after this, so any frame seen before one second
     // from here has passed shows iTime below 1.
     const Clock::time_point start = Clock::now();
-    Child saver(GLIMMERFALL_EXECUTABLE, {"/s"},
-                {"DISPLAY=" + server.name()});
+    Child saver(GLIMMERFALL_EXECUTABLE, {"/s"}, {"DISPLAY=" + server.name()});
 
     // Every capture of the window completed within the first second is black.
     int earlyFrames = 0;

@@ -135,8 +135,8 @@ protected:
 
     void expectMatch(float iTime, const std::vector<unsigned char>& gpu)
     {
-        SCOPED_TRACE("iTime " + std::to_string(iTime) + ", viewport " + std::to_string(metrics.width) + " x " +
-                     std::to_string(metrics.height));
+        SCOPED_TRACE("iTime " + std::to_string(iTime) + ", viewport " + std::to_string(metrics.width) + " x "
+                     + std::to_string(metrics.height));
         const fieldref::Frame ref = fieldref::render(iTime, metrics.width, metrics.height);
         const Comparison c = compare(gpu, GetParam().width, GetParam().height, ref);
         EXPECT_LE(c.outOfRange, c.lit / 200) << c.lit << " lit pixels";
@@ -166,8 +166,7 @@ TEST_P(FieldTest, TheFirstSecondIsBlack)
     renderAt(12.5f);
     for (float iTime : {0.0f, 0.5f, 0.99f}) {
         std::vector<unsigned char> gpu = renderAt(iTime);
-        EXPECT_TRUE(std::all_of(gpu.begin(), gpu.end(), [](unsigned char v) { return v == 0; }))
-            << "iTime " << iTime;
+        EXPECT_TRUE(std::all_of(gpu.begin(), gpu.end(), [](unsigned char v) { return v == 0; })) << "iTime " << iTime;
     }
 }
 

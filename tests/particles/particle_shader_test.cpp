@@ -42,8 +42,7 @@ protected:
         glEnableVertexAttribArray(static_cast<GLuint>(position));
         glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 20, nullptr);
         glEnableVertexAttribArray(static_cast<GLuint>(tex));
-        glVertexAttribPointer(static_cast<GLuint>(tex), 2, GL_FLOAT, GL_FALSE, 20,
-                              reinterpret_cast<const void*>(12));
+        glVertexAttribPointer(static_cast<GLuint>(tex), 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
 
         glGenBuffers(1, &captureBuffer);
         glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, captureBuffer);
@@ -112,17 +111,15 @@ TEST_F(ParticleShaderTest, EveryInstanceMatchesTheReference)
                 continue;
             ++compared;
             const Captured& g = gpu[static_cast<std::size_t>(id)];
-            const float position =
-                std::max({std::fabs(g.x - ref.x), std::fabs(g.y - ref.y), std::fabs(g.z - ref.z)});
-            const float colour =
-                std::max({std::fabs(g.r - ref.r), std::fabs(g.g - ref.g), std::fabs(g.b - ref.b)});
+            const float position = std::max({std::fabs(g.x - ref.x), std::fabs(g.y - ref.y), std::fabs(g.z - ref.z)});
+            const float colour = std::max({std::fabs(g.r - ref.r), std::fabs(g.g - ref.g), std::fabs(g.b - ref.b)});
             const float alpha = std::fabs(g.a - ref.a);
             if (position > positionTolerance || colour > 1e-5f || alpha > alphaTolerance) {
                 ++differing;
-                ADD_FAILURE() << "instance " << id << ": gpu (" << g.x << ", " << g.y << ", " << g.z << "; "
-                              << g.r << ", " << g.g << ", " << g.b << ", " << g.a << ") reference (" << ref.x
-                              << ", " << ref.y << ", " << ref.z << "; " << ref.r << ", " << ref.g << ", "
-                              << ref.b << ", " << ref.a << ")";
+                ADD_FAILURE() << "instance " << id << ": gpu (" << g.x << ", " << g.y << ", " << g.z << "; " << g.r
+                              << ", " << g.g << ", " << g.b << ", " << g.a << ") reference (" << ref.x << ", " << ref.y
+                              << ", " << ref.z << "; " << ref.r << ", " << ref.g << ", " << ref.b << ", " << ref.a
+                              << ")";
                 if (differing == 5)
                     break;
             }

@@ -59,8 +59,8 @@ TEST(ShaderText, CompilesOffline)
     for (const Text& t : kTexts) {
         SCOPED_TRACE(t.id);
         const std::string text = shipped(t.id);
-        const std::string path = std::string(GLIMMERFALL_BINARY_DIR) + "/shader_text_test_" +
-                                 std::to_string(t.id) + "." + t.stage;
+        const std::string path =
+            std::string(GLIMMERFALL_BINARY_DIR) + "/shader_text_test_" + std::to_string(t.id) + "." + t.stage;
         std::ofstream(path, std::ios::binary) << text.substr(0, text.find('~'));
         const std::string out = testsupport::shell("glslangValidator " + path + " 2>&1", &status);
         EXPECT_EQ(status, 0) << out;

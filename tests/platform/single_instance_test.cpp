@@ -40,8 +40,8 @@ protected:
     // Claims the lock in a child process of its own on display, which then
     // keeps it (and optionally starts a program that outlives it). Returns
     // the claim.
-    bool startHolder(const std::string& display, const std::function<void()>& setup = [] {},
-                     bool startProgram = false)
+    bool startHolder(
+        const std::string& display, const std::function<void()>& setup = [] {}, bool startProgram = false)
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -89,7 +89,8 @@ protected:
 
     // The claim a fresh process gets on display after setup (its environment,
     // its user) has run in it.
-    static bool probe(const std::string& display, const std::function<void()>& setup = [] {})
+    static bool probe(
+        const std::string& display, const std::function<void()>& setup = [] {})
     {
         const pid_t p = fork();
         if (p == 0) {
@@ -162,7 +163,8 @@ TEST_F(SingleInstance, KilledHolderLeavesNothingThatBlocks)
 
 TEST_F(SingleInstance, ProgramsStartedByTheHolderDoNotKeepTheLock)
 {
-    ASSERT_TRUE(startHolder(session.name(), [] {}, true));
+    ASSERT_TRUE(startHolder(
+        session.name(), [] {}, true));
     ASSERT_GT(extra, 0);
     killHolder();
     ASSERT_EQ(kill(extra, 0), 0) << "the started program still runs";

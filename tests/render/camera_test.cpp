@@ -12,13 +12,19 @@ namespace {
 using testsupport::apply;
 using testsupport::sameBits;
 
-void expectNearVec4(const Vec4& actual, const Vec4& expected) {
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6f) << "component " << i;
+void expectNearVec4(const Vec4& actual, const Vec4& expected)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6f) << "component " << i;
 }
 
-Vec4 point(const Vec3& p) { return Vec4(p[0], p[1], p[2], 1.0f); }
+Vec4 point(const Vec3& p)
+{
+    return Vec4(p[0], p[1], p[2], 1.0f);
+}
 
-TEST(Camera, PlacedAtTheOriginItsViewIsTheIdentity) {
+TEST(Camera, PlacedAtTheOriginItsViewIsTheIdentity)
+{
     Camera camera(0.0f, 0.0f, 0.0f);
     camera.pitch(0.0f);
     camera.updateView(0);
@@ -30,7 +36,8 @@ TEST(Camera, PlacedAtTheOriginItsViewIsTheIdentity) {
 
 // The view reveals the camera's frame: it takes the eye to the origin, the
 // target (eye + forward) to (0, 0, -1) and eye + up to (0, 1, 0).
-TEST(Camera, PitchTurnsForwardAndUpAboutTheRightAxis) {
+TEST(Camera, PitchTurnsForwardAndUpAboutTheRightAxis)
+{
     struct Case {
         float angle;
         Vec3 forward, up;
@@ -57,7 +64,8 @@ TEST(Camera, PitchTurnsForwardAndUpAboutTheRightAxis) {
     }
 }
 
-TEST(Camera, PitchesAccumulate) {
+TEST(Camera, PitchesAccumulate)
+{
     Camera twice(0.0f, 0.0f, 0.0f), once(0.0f, 0.0f, 0.0f);
     twice.pitch(45.0f);
     twice.pitch(45.0f);
@@ -65,10 +73,12 @@ TEST(Camera, PitchesAccumulate) {
     twice.updateView(0);
     once.updateView(0);
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) EXPECT_NEAR(twice.getView()[c][r], once.getView()[c][r], 1e-6f);
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(twice.getView()[c][r], once.getView()[c][r], 1e-6f);
 }
 
-TEST(Camera, UpdateViewMakesItsSlotCurrent) {
+TEST(Camera, UpdateViewMakesItsSlotCurrent)
+{
     Camera camera(0.0f, 0.0f, 0.0f);
     const Mat4 expected = lookAt(Vec3(0, 0, 0), Vec3(0, 0, -1), Vec3(0, 1, 0));
     for (int slot = 0; slot < Camera::kViewCount; ++slot) {
@@ -83,7 +93,8 @@ TEST(Camera, UpdateViewMakesItsSlotCurrent) {
     expectNearVec4(apply(camera.getView(), Vec4(0, 1, 0, 1)), Vec4(0, 0, -1, 1));
 }
 
-TEST(Camera, ProjectionRoundTripsAndLeavesTheViewAlone) {
+TEST(Camera, ProjectionRoundTripsAndLeavesTheViewAlone)
+{
     Camera camera(0.0f, 0.0f, 0.0f);
     camera.updateView(0);
     const Mat4 view = camera.getView();
@@ -95,13 +106,15 @@ TEST(Camera, ProjectionRoundTripsAndLeavesTheViewAlone) {
     EXPECT_TRUE(sameBits(camera.getView(), view));
 }
 
-TEST(Camera, MatricesReadAsZerosBeforeTheyAreWritten) {
+TEST(Camera, MatricesReadAsZerosBeforeTheyAreWritten)
+{
     const Camera camera(0.0f, 0.0f, 0.0f);
     EXPECT_TRUE(sameBits(camera.getView(), Mat4(0.0f)));
     EXPECT_TRUE(sameBits(camera.getProjection(), Mat4(0.0f)));
 }
 
-TEST(FrameState, StoresTimeAndViewport) {
+TEST(FrameState, StoresTimeAndViewport)
+{
     FrameState state(0.0f);
     EXPECT_EQ(state.getTime(), 0.0f);
     EXPECT_EQ(state.getViewportWidth(), 0.0f);

@@ -120,10 +120,7 @@ protected:
         GlTest::TearDown();
     }
 
-    GLint location(const char* name)
-    {
-        return glGetUniformLocation(registry.getProgramId("AllUniforms"), name);
-    }
+    GLint location(const char* name) { return glGetUniformLocation(registry.getProgramId("AllUniforms"), name); }
 
     ProgramRegistry registry;
     FrameState frameState{0.0f};
@@ -155,10 +152,10 @@ TEST_F(DrawableTest, SetsTheSixUniformsInOrderOnEveryDraw)
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
         EXPECT_EQ(static_cast<GLuint>(current), registry.getProgramId("AllUniforms"));
 
-        const char* const order[] = {"model_world",    "world_projection", "model_projection",
-                                     "iTime",          "viewportWidth",    "viewportHeight"};
-        const std::vector<float> expected[] = {
-            values(d.model), values(projection), values(projection * d.model), {7.25f}, {320.0f}, {240.0f}};
+        const char* const order[] = {"model_world", "world_projection", "model_projection",
+                                     "iTime",       "viewportWidth",    "viewportHeight"};
+        const std::vector<float> expected[] = {values(d.model), values(projection), values(projection * d.model),
+                                               {7.25f},         {320.0f},           {240.0f}};
         ASSERT_EQ(uniformCalls.size(), 6u);
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(order[i]);
@@ -184,8 +181,8 @@ TEST_F(DrawableTest, ZeroInstancesDrawsOnceWithoutInstancing)
         drawCalls.clear();
         {
             GlHook plainHook(epoxy_glDrawElements, "glDrawElements", recordDrawElements, &realDrawElements);
-            GlHook instancedHook(epoxy_glDrawElementsInstanced, "glDrawElementsInstanced",
-                                 recordDrawElementsInstanced, &realDrawElementsInstanced);
+            GlHook instancedHook(epoxy_glDrawElementsInstanced, "glDrawElementsInstanced", recordDrawElementsInstanced,
+                                 &realDrawElementsInstanced);
             sky->draw(c.instances);
         }
         EXPECT_NO_GL_ERROR();
@@ -200,8 +197,8 @@ TEST_F(DrawableTest, ZeroInstancesDrawsOnceWithoutInstancing)
 
 TEST_F(DrawableTest, AnUnregisteredProgramNameEndsTheProcess)
 {
-    const auto box = ResultOf(testsupport::debugBoxes,
-                              ElementsAre("No shader program is registered under the name \"Missing\"."));
+    const auto box =
+        ResultOf(testsupport::debugBoxes, ElementsAre("No shader program is registered under the name \"Missing\"."));
     EXPECT_EXIT(GLFWDrawableSky(&frameState, &camera, &registry, "Missing", 141, 140, 1.0f).upload(),
                 ::testing::ExitedWithCode(0), box);
     EXPECT_EXIT(GLFWDrawableSky(&frameState, &camera, &registry, "Missing", 141, 140, 1.0f).draw(1),

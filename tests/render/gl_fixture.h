@@ -26,8 +26,9 @@ protected:
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         ASSERT_TRUE(window.ok()) << window.error();
         // A box would wait for a click; its stderr line is all a test needs.
-        platform::setMessageBoxSink([this](const std::string& caption, const std::string& text,
-                                           platform::BoxIcon) { boxes.push_back(caption + ": " + text); });
+        platform::setMessageBoxSink([this](const std::string& caption, const std::string& text, platform::BoxIcon) {
+            boxes.push_back(caption + ": " + text);
+        });
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 

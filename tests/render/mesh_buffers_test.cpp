@@ -82,8 +82,7 @@ protected:
             vertices.push_back(static_cast<float>(i) * 0.5f - 3.0f);
         indices = {1, 0, 1};
         buffers = std::make_unique<MeshBuffers>(&registry);
-        buffers->setVertexData(static_cast<int>(vertices.size() * sizeof(float)), vertices.data(),
-                               kFloatsPerVertex);
+        buffers->setVertexData(static_cast<int>(vertices.size() * sizeof(float)), vertices.data(), kFloatsPerVertex);
         buffers->setIndexData(static_cast<int>(indices.size() * sizeof(GLuint)), indices.data(),
                               static_cast<int>(indices.size()));
         disableAllAttributes();
@@ -144,8 +143,8 @@ TEST_F(MeshBuffersTest, UploadFillsBothBuffersAndPointsTheParticleLayout)
         GLint size;
         std::uintptr_t offset;
     };
-    for (const Expected& e : {Expected{"position", 3, 0}, Expected{"position_tex", 2, 12},
-                              Expected{"position_normal", 3, 20}}) {
+    for (const Expected& e :
+         {Expected{"position", 3, 0}, Expected{"position_tex", 2, 12}, Expected{"position_normal", 3, 20}}) {
         SCOPED_TRACE(e.name);
         const GLint location = program->getAttribLocation(e.name);
         ASSERT_GE(location, 0);
@@ -231,9 +230,9 @@ TEST_F(MeshBuffersTest, AnInactiveAttributeIsLeftAlone)
 
 TEST_F(MeshBuffersTest, AnUnregisteredProgramNameEndsTheProcess)
 {
-    EXPECT_EXIT(buffers->addAttribute("Missing", "position", 3, 0), ::testing::ExitedWithCode(0),
-                ResultOf(testsupport::debugBoxes,
-                         ElementsAre("No shader program is registered under the name \"Missing\".")));
+    EXPECT_EXIT(
+        buffers->addAttribute("Missing", "position", 3, 0), ::testing::ExitedWithCode(0),
+        ResultOf(testsupport::debugBoxes, ElementsAre("No shader program is registered under the name \"Missing\".")));
 }
 
 }  // namespace

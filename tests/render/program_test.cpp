@@ -156,8 +156,7 @@ TEST_F(ProgramTest, CachesLocationsByNameAlone)
     GLFWProgram& program = *registry.getProgram("P");
     GlHook uniformHook(epoxy_glGetUniformLocation, "glGetUniformLocation", countGetUniformLocation,
                        &realGetUniformLocation);
-    GlHook attribHook(epoxy_glGetAttribLocation, "glGetAttribLocation", countGetAttribLocation,
-                      &realGetAttribLocation);
+    GlHook attribHook(epoxy_glGetAttribLocation, "glGetAttribLocation", countGetAttribLocation, &realGetAttribLocation);
 
     const GLint iTime = realGetUniformLocation(program.getProgramId(), "iTime");
     const GLint position = realGetAttribLocation(program.getProgramId(), "position");
@@ -204,8 +203,7 @@ TEST_F(ProgramTest, EmptyRegistryHasNothing)
 
 TEST_F(ProgramTest, ADuplicateNameKeepsTheFirstProgram)
 {
-    addText(kOtherVertexId,
-            "#version 140\nin vec4 position;\nvoid main() { gl_Position = position; }\n~");
+    addText(kOtherVertexId, "#version 140\nin vec4 position;\nvoid main() { gl_Position = position; }\n~");
     registry.addProgram("P", kVertexId, kFragmentId);
     GLFWProgram* first = registry.getProgram("P");
     GLuint firstId = registry.getProgramId("P");
@@ -267,9 +265,11 @@ TEST_F(ProgramTest, FailuresShowTheirBoxesAndExitWithStatusZero)
         ::testing::Matcher<const std::string&> err;
     };
     const Case cases[] = {
-        {"missing resource", [] { GLFWProgram{kMissingId, kFragmentId}; },
-         ResultOf(testsupport::debugBoxes,
-                  ElementsAre("The shader text resource 9099 (TEXTFILE) is missing."))},
+        {"missing resource",
+         [] {
+             GLFWProgram{kMissingId, kFragmentId};
+         },
+         ResultOf(testsupport::debugBoxes, ElementsAre("The shader text resource 9099 (TEXTFILE) is missing."))},
         {"no end marker",
          [] {
              addText(kOtherVertexId, kVertex);
@@ -293,8 +293,7 @@ TEST_F(ProgramTest, FailuresShowTheirBoxesAndExitWithStatusZero)
              GLFWProgram{kOtherVertexId, kFragmentId};
          },
          ::testing::AllOf(
-             HasSubstr("shader source of 0 bytes"),
-             ::testing::Not(HasSubstr("created shader fragment")),
+             HasSubstr("shader source of 0 bytes"), ::testing::Not(HasSubstr("created shader fragment")),
              ResultOf(testsupport::debugBoxes, ElementsAre(HasSubstr("error"), "Vertex shader compilation error")))},
         {"vertex compile error",
          [] {
@@ -319,9 +318,8 @@ TEST_F(ProgramTest, FailuresShowTheirBoxesAndExitWithStatusZero)
                             &realGetShaderInfoLog);
              GLFWProgram{kOtherVertexId, kFragmentId};
          },
-         ResultOf(testsupport::debugBoxes,
-                  ElementsAre("The shader did not compile, and the driver gave no log.",
-                              "Vertex shader compilation error"))},
+         ResultOf(testsupport::debugBoxes, ElementsAre("The shader did not compile, and the driver gave no log.",
+                                                       "Vertex shader compilation error"))},
         {"link error",
          [] {
              // Compiles, but a program needs a main in its vertex stage.
@@ -330,8 +328,7 @@ TEST_F(ProgramTest, FailuresShowTheirBoxesAndExitWithStatusZero)
          },
          ResultOf(testsupport::debugBoxes, ElementsAre(HasSubstr("main"), "Program link error"))},
         {"unregistered name", [] { ProgramRegistry().useProgram("Nope"); },
-         ResultOf(testsupport::debugBoxes,
-                  ElementsAre("No shader program is registered under the name \"Nope\"."))},
+         ResultOf(testsupport::debugBoxes, ElementsAre("No shader program is registered under the name \"Nope\"."))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

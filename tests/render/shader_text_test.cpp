@@ -34,8 +34,8 @@ TEST(ShaderTextTest, CutsAtTheFirstMarkerWithinTheLimit)
         SCOPED_TRACE(c.name);
         // Exactly limit + 4 bytes, marked so that untouched bytes show.
         std::vector<char> buffer(c.limit + 4, '#');
-        const ShaderText text = extractShaderText(reinterpret_cast<const unsigned char*>(c.data.data()),
-                                                  c.data.size(), buffer.data(), c.limit);
+        const ShaderText text = extractShaderText(reinterpret_cast<const unsigned char*>(c.data.data()), c.data.size(),
+                                                  buffer.data(), c.limit);
         EXPECT_EQ(text.status, c.status);
         EXPECT_EQ(text.length, c.length);
         if (c.status == ShaderTextStatus::Ok) {

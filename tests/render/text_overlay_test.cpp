@@ -40,8 +40,7 @@ const char* const kOne =
     "..#..\n"
     "..#..\n"
     ".###.\n";
-const char* const kBlank =
-    ".....\n.....\n.....\n.....\n.....\n.....\n.....\n";
+const char* const kBlank = ".....\n.....\n.....\n.....\n.....\n.....\n.....\n";
 
 TEST(TextOverlay, SizesFollowColumnsLinesAndScale)
 {
@@ -50,14 +49,9 @@ TEST(TextOverlay, SizesFollowColumnsLinesAndScale)
         int scale;
         int width, height;
     } cases[] = {
-        {"1", 1, 5, 7},
-        {"11", 1, 11, 7},
-        {"1\n111", 1, 17, 16},
-        {"1\n", 1, 5, 7},  // a final new line adds no line
-        {"1", 3, 15, 21},
-        {"1", 0, 5, 7},  // no scale below 1
-        {"", 1, 0, 0},
-        {"\n\n", 1, 0, 0},
+        {"1", 1, 5, 7},   {"11", 1, 11, 7},  {"1\n111", 1, 17, 16}, {"1\n", 1, 5, 7},  // a final new line adds no line
+        {"1", 3, 15, 21}, {"1", 0, 5, 7},                                              // no scale below 1
+        {"", 1, 0, 0},    {"\n\n", 1, 0, 0},
     };
     for (const auto& c : cases) {
         const TextImage image = rasterizeText(c.text, c.scale);

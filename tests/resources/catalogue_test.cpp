@@ -50,14 +50,13 @@ TEST(Catalogue, EveryEntryUnderItsTypeOnly)
         int language;
     };
     std::vector<Entry> entries = {
-        {platform::kTextFile, 141, 0x0419}, {platform::kTextFile, 140, 0x0419},
-        {platform::kBitmap, 101, 0x0419},   {platform::kGroupIcon, 102, 0x0419},
-        {platform::kGroupIcon, 113, 0x0419}, {platform::kManifest, 1, 0x0409},
+        {platform::kTextFile, 141, 0x0419},  {platform::kTextFile, 140, 0x0419},  {platform::kBitmap, 101, 0x0419},
+        {platform::kGroupIcon, 102, 0x0419}, {platform::kGroupIcon, 113, 0x0419}, {platform::kManifest, 1, 0x0409},
     };
     for (int id = 1; id <= 12; ++id)
         entries.push_back({platform::kIcon, id, 0x0419});
-    const char* types[] = {platform::kTextFile, platform::kPng, platform::kBitmap, platform::kIcon,
-                           platform::kGroupIcon, platform::kManifest};
+    const char* types[] = {platform::kTextFile, platform::kPng,       platform::kBitmap,
+                           platform::kIcon,     platform::kGroupIcon, platform::kManifest};
     for (const Entry& e : entries) {
         const platform::ResourceEntry* found = platform::findResource(e.type, e.id);
         ASSERT_NE(found, nullptr) << e.type << " " << e.id;
@@ -86,15 +85,16 @@ TEST(Catalogue, ModelTextsByteForByte)
         std::size_t size;
         std::vector<std::string> lines;
     } cases[] = {
-        {141, 551,
+        {141,
+         551,
          {"mtllib rectangle_object.mtl", "v  -1.0000 1.0000 0.0000", "v  -1.0000 -1.0000 -0.0000",
-          "v  1.0000 1.0000 0.0000", "v  1.0000 -1.0000 -0.0000", "vn 0.0000 -0.0000 1.0000",
-          "vt 0.0000 1.0000 0.0000", "vt 0.0000 0.0000 0.0000", "vt 1.0000 1.0000 0.0000",
-          "vt 1.0000 0.0000 0.0000", "o Plane001", "g Plane001", "usemtl wire_198225087",
-          "f 1/1/1 2/2/1 3/3/1 ", "f 4/4/1 3/3/1 2/2/1 "}},
-        {140, 242,
-         {"newmtl wire_198225087", "\tNs 32", "\td 1", "\tTr 0", "\tTf 1 1 1", "\tillum 2",
-          "\tKa 0.7765 0.8824 0.3412", "\tKd 0.7765 0.8824 0.3412", "\tKs 0.3500 0.3500 0.3500"}},
+          "v  1.0000 1.0000 0.0000", "v  1.0000 -1.0000 -0.0000", "vn 0.0000 -0.0000 1.0000", "vt 0.0000 1.0000 0.0000",
+          "vt 0.0000 0.0000 0.0000", "vt 1.0000 1.0000 0.0000", "vt 1.0000 0.0000 0.0000", "o Plane001", "g Plane001",
+          "usemtl wire_198225087", "f 1/1/1 2/2/1 3/3/1 ", "f 4/4/1 3/3/1 2/2/1 "}},
+        {140,
+         242,
+         {"newmtl wire_198225087", "\tNs 32", "\td 1", "\tTr 0", "\tTf 1 1 1", "\tillum 2", "\tKa 0.7765 0.8824 0.3412",
+          "\tKd 0.7765 0.8824 0.3412", "\tKs 0.3500 0.3500 0.3500"}},
     };
     for (const Case& k : cases) {
         const std::string text = bytesOf(platform::kTextFile, k.id);
@@ -181,7 +181,7 @@ TEST(Catalogue, WindowIconTableInColumnOrder)
         for (int column = 0; column < 64; ++column)
             EXPECT_EQ(pixel(row, column), (std::vector<int>{255, 255, 255, 0})) << row << "," << column;
     }
-    EXPECT_EQ(pixel(60, 2)[3], 0);  // beside the stand
+    EXPECT_EQ(pixel(60, 2)[3], 0);     // beside the stand
     EXPECT_EQ(pixel(60, 32)[3], 255);  // the stand
 }
 
@@ -217,8 +217,7 @@ TEST(Catalogue, Manifest)
 {
     const std::string xml = bytesOf(platform::kManifest, 1);
     EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
-    EXPECT_NE(xml.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\""),
-              std::string::npos);
+    EXPECT_NE(xml.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\""), std::string::npos);
 }
 
 // The committed pictures are what the generator draws.
@@ -228,13 +227,17 @@ TEST(Catalogue, GeneratedFilesAreUpToDate)
         GTEST_SKIP() << "python3 is not installed";
     const std::string src = GLIMMERFALL_SOURCE_DIR;
     const std::string out = std::string(GLIMMERFALL_BINARY_DIR) + "/generated_pictures";
-    ASSERT_EQ(std::system(("rm -rf '" + out + "' && python3 '" + src + "/tools/make_pictures.py' --out '"
-                           + out + "'").c_str()),
+    ASSERT_EQ(std::system(
+                  ("rm -rf '" + out + "' && python3 '" + src + "/tools/make_pictures.py' --out '" + out + "'").c_str()),
               0);
-    const char* files[] = {"app/window_icon_table.h", "resources/about_preview.bmp",
-                           "resources/icons/group_102.bin", "resources/icons/icon_01.dib",
-                           "resources/icons/icon_06.dib", "resources/icons/icon_12.dib",
-                           "resources/manifest.xml", "data/icons/hicolor/16x16/apps/glimmerfall.png",
+    const char* files[] = {"app/window_icon_table.h",
+                           "resources/about_preview.bmp",
+                           "resources/icons/group_102.bin",
+                           "resources/icons/icon_01.dib",
+                           "resources/icons/icon_06.dib",
+                           "resources/icons/icon_12.dib",
+                           "resources/manifest.xml",
+                           "data/icons/hicolor/16x16/apps/glimmerfall.png",
                            "data/icons/hicolor/64x64/apps/glimmerfall.png"};
     const auto read = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -75,8 +75,7 @@ TEST(Soak, MemoryLevelsOffAndTheScreensaverStillEndsCleanly)
 
     const double total = runSeconds();
     const Clock::time_point start = Clock::now();
-    Child saver(GLIMMERFALL_EXECUTABLE, {"/s"},
-                {"DISPLAY=" + server.name()});
+    Child saver(GLIMMERFALL_EXECUTABLE, {"/s"}, {"DISPLAY=" + server.name()});
 
     // One sample every few seconds; the wait between samples ends early
     // only if the screensaver ends, which fails the test.
@@ -85,8 +84,8 @@ TEST(Soak, MemoryLevelsOffAndTheScreensaverStillEndsCleanly)
         const double next =
             std::min(total, (static_cast<int>(secondsSince(start) / kSampleSeconds) + 1) * kSampleSeconds);
         ASSERT_FALSE(waitUntil([&] { return !saver.running(); }, next - secondsSince(start)))
-            << "the screensaver ended after " << secondsSince(start) << " s with status " << saver.exitStatus()
-            << ": " << saver.err();
+            << "the screensaver ended after " << secondsSince(start) << " s with status " << saver.exitStatus() << ": "
+            << saver.err();
         const long rss = statusKib(saver.pid(), "VmRSS");
         ASSERT_GT(rss, 0);
         samples.push_back({secondsSince(start), rss});
@@ -117,8 +116,7 @@ TEST(Soak, MemoryLevelsOffAndTheScreensaverStillEndsCleanly)
         long& halfHigh = s.seconds < half ? firstHalfHigh : secondHalfHigh;
         halfHigh = std::max(halfHigh, s.rssKib);
     }
-    std::printf("soak: %zu samples, RSS kB by minute:%s; peak %ld kB\n", samples.size(), series.str().c_str(),
-                peakKib);
+    std::printf("soak: %zu samples, RSS kB by minute:%s; peak %ld kB\n", samples.size(), series.str().c_str(), peakKib);
     ASSERT_GT(settled, 0);
     EXPECT_LE(high - settled, kTotalGrowthKib) << "RSS kept growing after the first minute:" << series.str();
     EXPECT_LE(secondHalfHigh - firstHalfHigh, kLateGrowthKib) << "RSS still growing late in the run:" << series.str();

@@ -13,10 +13,10 @@ constexpr int kInstanceCount = 12288;
 
 // One particle as the vertex program places it, for the quad's centre.
 struct Particle {
-    float gridX, gridY, gridZ;   // grid place before wobble and swirl
-    float x, y, z;               // centre in eye space: camera drift + moved place
-    float r, g, b, a;            // colour of the moment, fog x fade in alpha
-    bool uncertain;              // a hash sits so near a wrap of fract() that one ulp flips it
+    float gridX, gridY, gridZ;  // grid place before wobble and swirl
+    float x, y, z;              // centre in eye space: camera drift + moved place
+    float r, g, b, a;           // colour of the moment, fog x fade in alpha
+    bool uncertain;             // a hash sits so near a wrap of fract() that one ulp flips it
 };
 
 // The camera drift (cameraPos) at a time.

@@ -5,7 +5,10 @@
 namespace testsupport {
 namespace {
 std::string lastError;
-void recordError(int, const char* description) { lastError = description; }
+void recordError(int, const char* description)
+{
+    lastError = description;
+}
 }  // namespace
 
 HiddenGlWindow::HiddenGlWindow(int width, int height)

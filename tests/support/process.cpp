@@ -26,8 +26,7 @@ bool waitUntil(const std::function<bool()>& condition, double seconds)
     }
 }
 
-Child::Child(const std::string& program, const std::vector<std::string>& args,
-             const std::vector<std::string>& env)
+Child::Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     char outTemplate[] = "/tmp/gf-child-out-XXXXXX";
     char errTemplate[] = "/tmp/gf-child-err-XXXXXX";
@@ -124,8 +123,14 @@ std::string readFile(const std::string& path)
     return ss.str();
 }
 
-std::string Child::out() const { return readFile(outPath_); }
-std::string Child::err() const { return readFile(errPath_); }
+std::string Child::out() const
+{
+    return readFile(outPath_);
+}
+std::string Child::err() const
+{
+    return readFile(errPath_);
+}
 
 std::string shell(const std::string& command, int* status)
 {

@@ -20,8 +20,7 @@ class Child {
 public:
     // Starts program with args (argv[1..]); env entries "NAME=value" are set,
     // "NAME" alone is removed. stdout and stderr are captured to files.
-    Child(const std::string& program, const std::vector<std::string>& args,
-          const std::vector<std::string>& env = {});
+    Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env = {});
     ~Child();  // kills the child if it still runs
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -155,8 +155,8 @@ std::vector<unsigned long> cardinals(Display* d, WindowId window, const char* pr
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 1 << 20, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data)
+    if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data)
             == Success
         && data) {
         if (format == 32) {
@@ -188,8 +188,8 @@ std::vector<unsigned long> pixels(Display* d, WindowId window, int width, int he
 {
     std::vector<unsigned long> result;
     XSync(d, False);
-    XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         return result;
     result.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

@@ -32,7 +32,7 @@ public:
     bool running() const;
     const std::string& name() const { return name_; }  // ":N", empty when none started
     std::string errors() const;                        // the last server's stderr
-    void terminate();  // sends SIGTERM
+    void terminate();                                  // sends SIGTERM
     // Terminates the server and waits for its end; false if it outlived the
     // 10 s deadline.
     bool stop();

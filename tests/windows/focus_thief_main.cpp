@@ -25,8 +25,8 @@ int main(int argc, char** argv)
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = "GfFocusThief";
     RegisterClassA(&wc);
-    const HWND window = CreateWindowA("GfFocusThief", "Focus thief", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200,
-                                      nullptr, nullptr, wc.hInstance, nullptr);
+    const HWND window = CreateWindowA("GfFocusThief", "Focus thief", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr,
+                                      nullptr, wc.hInstance, nullptr);
     if (!window)
         return 1;
     ShowWindow(window, SW_SHOW);

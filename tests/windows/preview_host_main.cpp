@@ -126,8 +126,8 @@ int main(int argc, char** argv)
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = "GfPreviewHost";
     RegisterClassA(&wc);
-    host = CreateWindowA("GfPreviewHost", "Preview host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                         nullptr, wc.hInstance, nullptr);
+    host = CreateWindowA("GfPreviewHost", "Preview host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                         wc.hInstance, nullptr);
     if (!host)
         return 1;
     setClientSize(width, height);

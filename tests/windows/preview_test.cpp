@@ -44,8 +44,8 @@ public:
         si.hStdInput = childIn;
         si.hStdOutput = childOut;
         si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        std::string command = "\"" + nativePath(GF_PREVIEW_HOST) + "\" " + std::to_string(width) + " "
-                              + std::to_string(height);
+        std::string command =
+            "\"" + nativePath(GF_PREVIEW_HOST) + "\" " + std::to_string(width) + " " + std::to_string(height);
         if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &process))
             window = std::stoul("0" + readLine());
         CloseHandle(childIn);

@@ -148,21 +148,20 @@ void checkGeometry(HWND window)
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     if (screenWidth != 1280 || screenHeight != 720) {
-        fail("the screen is " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
-             "; the placement check needs 1280 x 720");
+        fail("the screen is " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight)
+             + "; the placement check needs 1280 x 720");
         return;
     }
     RECT r;
     GetWindowRect(window, &r);
     if (r.left != 440 || r.top != 210 || r.right - r.left != 400 || r.bottom - r.top != 300)
-        fail("window at (" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") size " +
-             std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top) +
-             ", expected (440, 210) size 400 x 300");
+        fail("window at (" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") size "
+             + std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top)
+             + ", expected (440, 210) size 400 x 300");
     // A caption with the system menu, nothing to resize, minimise or maximise.
     const LONG style = GetWindowLongA(window, GWL_STYLE);
-    if ((style & WS_CAPTION) != WS_CAPTION || !(style & WS_SYSMENU) ||
-        (style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
-    {
+    if ((style & WS_CAPTION) != WS_CAPTION || !(style & WS_SYSMENU)
+        || (style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(style));
         fail(std::string("window style ") + hex + ": resizable, minimisable or without caption and system menu");
@@ -206,8 +205,9 @@ void checkPainting(HWND window, const char* executable)
         fail("client area only " + std::to_string(c.width) + " x " + std::to_string(c.height));
         return;
     }
-    const std::pair<int, int> plain[] = {{2, 2}, {c.width - 3, 2}, {2, c.height - 3}, {c.width - 3, c.height - 3},
-                                         {kBitmapX - 2, kBitmapY + 40}, {60, 100}};
+    const std::pair<int, int> plain[] = {
+        {2, 2},   {c.width - 3, 2}, {2, c.height - 3}, {c.width - 3, c.height - 3}, {kBitmapX - 2, kBitmapY + 40},
+        {60, 100}};
     for (const auto& p : plain)
         if (!(c.at(p.first, p.second) == kGreen))
             fail("no background colour at (" + std::to_string(p.first) + ", " + std::to_string(p.second) + ")");
@@ -225,8 +225,8 @@ void checkPainting(HWND window, const char* executable)
         if (wrong)
             fail(std::to_string(wrong) + " pixels of the bitmap at (142, 55) differ from resource 101");
         // The bitmap stops at its own size: background right after it.
-        if (!(c.at(kBitmapX + bitmap->width, kBitmapY) == kGreen) ||
-            !(c.at(kBitmapX, kBitmapY + bitmap->height) == kGreen))
+        if (!(c.at(kBitmapX + bitmap->width, kBitmapY) == kGreen)
+            || !(c.at(kBitmapX, kBitmapY + bitmap->height) == kGreen))
             fail("the bitmap is drawn larger than its own size");
     }
 

@@ -51,7 +51,9 @@ void constructWhileAnswering(Answer& answer)
 {
     HANDLE helper = CreateThread(nullptr, 0, answerWhenShown, &answer, 0, nullptr);
     ASSERT_NE(helper, nullptr);
-    { AboutWindow about; }
+    {
+        AboutWindow about;
+    }
     EXPECT_EQ(WaitForSingleObject(helper, 30000), WAIT_OBJECT_0);
     CloseHandle(helper);
 }
