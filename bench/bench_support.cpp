@@ -218,4 +218,18 @@ int envCount(const char* name, int fallback)
     return static_cast<int>(value);
 }
 
+std::string sizeText(const Size& size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+void inTurns(std::size_t rounds, std::size_t programs,
+             const std::function<void(std::size_t round, std::size_t size, std::size_t program)>& visit)
+{
+    for (std::size_t r = 0; r < rounds; ++r)
+        for (std::size_t k = 0; k < kSizeCount; ++k)
+            for (std::size_t j = 0; j < programs; ++j)
+                visit(r, (k + r) % kSizeCount, (j + k + r) % programs);
+}
+
 }  // namespace bench

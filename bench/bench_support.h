@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <functional>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -92,5 +94,21 @@ double cpuSeconds(pid_t pid);
 
 // A positive whole number from the environment, or the fallback.
 int envCount(const char* name, int fallback);
+
+// The screen sizes the benchmarks draw at, and a size as "1280x720".
+struct Size {
+    int width;
+    int height;
+};
+inline constexpr Size kSizes[] = {{640, 360}, {1280, 720}, {1920, 1080}};
+inline constexpr std::size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
+std::string sizeText(const Size& size);
+
+// Calls visit(round, size, program) for each of rounds x kSizeCount x
+// programs runs, in turns: the sizes take turns, and so do the programs
+// within a size, the first one moving on each time, so that every program
+// meets the machine's changing load alike.
+void inTurns(std::size_t rounds, std::size_t programs,
+             const std::function<void(std::size_t round, std::size_t size, std::size_t program)>& visit);
 
 }  // namespace bench

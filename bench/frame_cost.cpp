@@ -73,11 +73,9 @@ namespace {
 constexpr float kFirstTime = 5.0f;
 constexpr float kTimeSpan = 80.0f;
 
-struct Size {
-    int width;
-    int height;
-};
-constexpr Size kSizes[] = {{640, 360}, {1280, 720}, {1920, 1080}};
+using bench::kSizes;
+using bench::Size;
+using bench::sizeText;
 
 constexpr int kVertexTextId = 137;
 constexpr int kFragmentTextId = 136;
@@ -632,11 +630,6 @@ std::vector<PixelCheck> checkPixels(BenchWindow& window, const WindowMetrics& me
         if (pixels[d])
             checks[d].differingShare = static_cast<double>(differing[d]) / static_cast<double>(pixels[d]);
     return checks;
-}
-
-std::string sizeText(const Size& size)
-{
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
 void onGlfwError(int, const char* description)

@@ -52,11 +52,10 @@ constexpr double kSettleSeconds = 1.0;
 constexpr double kRefreshPeriodMs = 1000.0 / 60.0;
 constexpr double kLongShare = 1.5;
 
-struct Size {
-    int width;
-    int height;
-};
-constexpr Size kSizes[] = {{640, 360}, {1280, 720}, {1920, 1080}};
+using bench::kSizeCount;
+using bench::kSizes;
+using bench::Size;
+using bench::sizeText;
 
 struct Run {
     std::vector<double> intervalsMs;
@@ -157,11 +156,6 @@ void endWineSession()
     testsupport::shell("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null", &status);
 }
 
-std::string sizeText(const Size& size)
-{
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
 std::string range(const std::vector<double>& values, double scale, int decimals)
 {
     if (values.empty())
@@ -181,30 +175,21 @@ int main(int argc, char** argv)
     const std::string preload = preloadEnv && *preloadEnv ? preloadEnv : GLIMMERFALL_SWAP_TIMES;
     const int windowSeconds = bench::envCount("BENCH_SMOOTH_SECONDS", 5);
     const int rounds = bench::envCount("BENCH_SMOOTH_ROUNDS", 3);
-    constexpr std::size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
     const std::size_t count = programs.size();
 
-    // results[program][size]: the sizes take turns, and so do the programs
-    // within a size, the first one moving on each time.
     std::vector<std::vector<std::vector<Run>>> results(count, std::vector<std::vector<Run>>(kSizeCount));
     int failures = 0;
-    for (std::size_t r = 0; r < static_cast<std::size_t>(rounds); ++r) {
-        for (std::size_t k = 0; k < kSizeCount; ++k) {
-            const std::size_t s = (k + r) % kSizeCount;
-            for (std::size_t j = 0; j < count; ++j) {
-                const std::size_t e = (j + k + r) % count;
-                if (isWindowsEdition(programs[e]))
-                    endWineSession();
-                Run run = runOnce(programs[e], kSizes[s], windowSeconds, preload);
-                if (!run.error.empty()) {
-                    std::fprintf(stderr, "bench_smoothness: %s on %s, round %zu: %s\n", programs[e].c_str(),
-                                 sizeText(kSizes[s]).c_str(), r + 1, run.error.c_str());
-                    ++failures;
-                }
-                results[e][s].push_back(std::move(run));
-            }
+    bench::inTurns(static_cast<std::size_t>(rounds), count, [&](std::size_t r, std::size_t s, std::size_t e) {
+        if (isWindowsEdition(programs[e]))
+            endWineSession();
+        Run run = runOnce(programs[e], kSizes[s], windowSeconds, preload);
+        if (!run.error.empty()) {
+            std::fprintf(stderr, "bench_smoothness: %s on %s, round %zu: %s\n", programs[e].c_str(),
+                         sizeText(kSizes[s]).c_str(), r + 1, run.error.c_str());
+            ++failures;
         }
-    }
+        results[e][s].push_back(std::move(run));
+    });
 
     bench::Table table("Intervals between the swaps of PROGRAM /s, full screen on Xvfb ("
                            + std::to_string(windowSeconds) + " s window, " + std::to_string(rounds)

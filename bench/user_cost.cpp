@@ -46,11 +46,10 @@ namespace {
 
 constexpr int kQuietMs = 1000;
 
-struct Size {
-    int width;
-    int height;
-};
-constexpr Size kSizes[] = {{640, 360}, {1280, 720}, {1920, 1080}};
+using bench::kSizeCount;
+using bench::kSizes;
+using bench::Size;
+using bench::sizeText;
 
 // Busy and total CPU time of the whole machine so far, in ticks.
 struct MachineTicks {
@@ -166,11 +165,6 @@ Run runOnce(const std::string& executable, const Size& size, double windowSecond
     return run;
 }
 
-std::string sizeText(const Size& size)
-{
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
 std::string cell(double value, int decimals)
 {
     return value < 0 ? "-" : bench::fixed(value, decimals);
@@ -195,28 +189,19 @@ int main(int argc, char** argv)
         executables.push_back(GLIMMERFALL_EXECUTABLE);
     const int windowSeconds = bench::envCount("BENCH_USER_SECONDS", 10);
     const int runs = bench::envCount("BENCH_USER_RUNS", 1);
-    constexpr std::size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
     const std::size_t programs = executables.size();
 
-    // results[program][size]: the sizes take turns, and so do the programs
-    // within a size, the first one moving on each time.
     std::vector<std::vector<std::vector<Run>>> results(programs, std::vector<std::vector<Run>>(kSizeCount));
     int failures = 0;
-    for (std::size_t r = 0; r < static_cast<std::size_t>(runs); ++r) {
-        for (std::size_t k = 0; k < kSizeCount; ++k) {
-            const std::size_t s = (k + r) % kSizeCount;
-            for (std::size_t j = 0; j < programs; ++j) {
-                const std::size_t e = (j + k + r) % programs;
-                Run run = runOnce(executables[e], kSizes[s], windowSeconds);
-                if (!run.error.empty()) {
-                    std::fprintf(stderr, "bench_user_cost: %s on %s, run %zu: %s\n", executables[e].c_str(),
-                                 sizeText(kSizes[s]).c_str(), r + 1, run.error.c_str());
-                    ++failures;
-                }
-                results[e][s].push_back(std::move(run));
-            }
+    bench::inTurns(static_cast<std::size_t>(runs), programs, [&](std::size_t r, std::size_t s, std::size_t e) {
+        Run run = runOnce(executables[e], kSizes[s], windowSeconds);
+        if (!run.error.empty()) {
+            std::fprintf(stderr, "bench_user_cost: %s on %s, run %zu: %s\n", executables[e].c_str(),
+                         sizeText(kSizes[s]).c_str(), r + 1, run.error.c_str());
+            ++failures;
         }
-    }
+        results[e][s].push_back(std::move(run));
+    });
 
     bench::Table table(
         "The user's cost of glimmerfall /s, full screen on Xvfb (" + std::to_string(windowSeconds) + " s window, "
